@@ -1,0 +1,160 @@
+#include "graphics.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <map>
+
+namespace {
+
+struct Context {
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  int32_t width = 0, height = 0, hertz = 0, flags = 0;
+  // Frame pacing: next due time in ms, with the fractional remainder carried.
+  int64_t next_due = -1;
+  int32_t remainder = 0;
+};
+
+std::map<TGraphics, Context>& Contexts() {
+  static std::map<TGraphics, Context> contexts;
+  return contexts;
+}
+TGraphics current = 0;
+TGraphics next_handle = 1;
+
+bool InitVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+}
+
+}  // namespace
+
+TGraphics GLGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz, int32_t flags) {
+  if (!InitVideo()) {
+    Print(std::string("Unable to open a window: ") + SDL_GetError());
+    return 0;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (flags & GRAPHICS_BACKBUFFER) ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, (flags & GRAPHICS_DEPTHBUFFER) ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, (flags & GRAPHICS_STENCILBUFFER) ? 8 : 0);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, (flags & GRAPHICS_ALPHABUFFER) ? 8 : 0);
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+
+  Uint32 wflags = SDL_WINDOW_OPENGL;
+  wflags |= (flags & GRAPHICS_HIDDEN) ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (depth != 0) wflags |= SDL_WINDOW_FULLSCREEN;
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, wflags);
+  if (!window) {
+    Print(std::string("Unable to open a window: ") + SDL_GetError());
+    return 0;
+  }
+  SDL_GLContext gl = SDL_GL_CreateContext(window);
+  if (!gl) {
+    Print(std::string("Unable to create an OpenGL context: ") + SDL_GetError());
+    SDL_DestroyWindow(window);
+    return 0;
+  }
+  SDL_GL_SetSwapInterval(0);  // pacing is ours, never vertical sync
+  Context c;
+  c.window = window;
+  c.gl = gl;
+  c.width = width;
+  c.height = height;
+  c.hertz = hertz;
+  c.flags = flags & ~GRAPHICS_HIDDEN;
+  const TGraphics handle = next_handle++;
+  Contexts()[handle] = c;
+  current = handle;
+  return handle;
+}
+
+bool InitGLExtensions() {
+  glewExperimental = GL_TRUE;
+  const GLenum err = glewInit();
+  // GLEW may report an error about a missing GLX/EGL entry on some stacks even
+  // though the GL entry points loaded; the entry points are what matter.
+  if (err != GLEW_OK && !glCreateShader) {
+    Print(std::string("Unable to initialise the GL entry points: ") +
+          reinterpret_cast<const char*>(glewGetErrorString(err)));
+    return false;
+  }
+  glGetError();
+  return true;
+}
+
+void Flip(int32_t /*sync*/) {
+  auto it = Contexts().find(current);
+  if (it == Contexts().end()) return;
+  Context& c = it->second;
+  SDL_GL_SwapWindow(c.window);
+  if (c.hertz <= 0) return;
+  const int64_t now = static_cast<uint32_t>(MilliSecs());
+  if (c.next_due < 0) c.next_due = now;
+  // Advance the schedule by one step of whole ms, carrying the remainder.
+  c.remainder += 1000;
+  const int32_t step = c.remainder / c.hertz;
+  c.remainder -= step * c.hertz;
+  c.next_due += step;
+  const int64_t wait = c.next_due - now;
+  if (wait > 0) {
+    Delay(static_cast<int32_t>(wait));
+  } else {
+    c.next_due = now;  // late: the schedule starts again from the present
+  }
+}
+
+int32_t GraphicsFlags() {
+  auto it = Contexts().find(current);
+  return it == Contexts().end() ? 0 : it->second.flags;
+}
+
+void SetGraphics(TGraphics g) {
+  auto it = Contexts().find(g);
+  if (it == Contexts().end()) return;
+  SDL_GL_MakeCurrent(it->second.window, it->second.gl);
+  current = g;
+}
+
+TGraphics CurrentGraphics() { return current; }
+
+void CloseGraphics(TGraphics g) {
+  auto it = Contexts().find(g);
+  if (it == Contexts().end()) return;
+  SDL_GL_DeleteContext(it->second.gl);
+  SDL_DestroyWindow(it->second.window);
+  Contexts().erase(it);
+  if (current == g) current = 0;
+}
+
+int32_t GraphicsWidth() {
+  auto it = Contexts().find(current);
+  return it == Contexts().end() ? 0 : it->second.width;
+}
+
+int32_t GraphicsHeight() {
+  auto it = Contexts().find(current);
+  return it == Contexts().end() ? 0 : it->second.height;
+}
+
+void SetWindowTitle(const String& title) {
+  auto it = Contexts().find(current);
+  if (it == Contexts().end()) return;
+  // The low byte of each code unit is the character (Latin-1), shown as UTF-8.
+  SDL_SetWindowTitle(it->second.window, Utf8(FromLatin1(Latin1(title))).c_str());
+}
+
+uint32_t GraphicsWindowId(TGraphics g) {
+  auto it = Contexts().find(g);
+  if (it == Contexts().end()) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(it->second.window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return static_cast<uint32_t>(info.info.x11.window);
+}

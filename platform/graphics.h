@@ -1,0 +1,46 @@
+// Window and OpenGL context.
+//
+// Contract:
+// - GLGraphics(width, height, depth, hertz, flags) opens a window whose
+//   drawing area is width by height pixels with a compatibility-profile
+//   OpenGL context and makes it current. depth 0: a titled, closable, centred
+//   window. flags: GRAPHICS_BACKBUFFER (2) double buffering, GRAPHICS_DEPTHBUFFER
+//   (8) a 24-bit depth buffer; 10 is both. GRAPHICS_HIDDEN keeps the window
+//   unmapped (tests). Returns a context handle (> 0) or 0 after printing one
+//   line that says why.
+// - InitGLExtensions initialises the GL extension entry points (GLEW) for the
+//   current context; false when that fails.
+// - Flip shows the back buffer; with a nonzero hertz it then waits out the rest
+//   of the current 1000/hertz ms step in whole milliseconds, carrying the
+//   remainder, and resets the schedule to the present when a frame is late.
+//   It never waits for vertical sync.
+// - SetGraphics makes another context current; GraphicsFlags reports the flags
+//   of the current one.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime.h"
+
+constexpr int32_t GRAPHICS_BACKBUFFER = 2;
+constexpr int32_t GRAPHICS_ALPHABUFFER = 4;
+constexpr int32_t GRAPHICS_DEPTHBUFFER = 8;
+constexpr int32_t GRAPHICS_STENCILBUFFER = 16;
+constexpr int32_t GRAPHICS_HIDDEN = 0x10000;
+
+using TGraphics = int32_t;  // context handle, 0 = none
+
+TGraphics GLGraphics(int32_t width, int32_t height, int32_t depth = 0, int32_t hertz = 60,
+                     int32_t flags = GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER);
+bool InitGLExtensions();
+void Flip(int32_t sync = -1);
+int32_t GraphicsFlags();
+void SetGraphics(TGraphics g);
+TGraphics CurrentGraphics();
+void CloseGraphics(TGraphics g);
+int32_t GraphicsWidth();
+int32_t GraphicsHeight();
+void SetWindowTitle(const String& title);
+
+// Native window id of a context (for tests driving the window with X tools).
+uint32_t GraphicsWindowId(TGraphics g);

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "runtime.h"
+
+namespace {
+
+// Reference generator: plain 64-bit arithmetic, no Schrage.
+struct RefRnd {
+  int64_t s;
+  explicit RefRnd(int64_t seed) {
+    s = seed & 0x7FFFFFFF;
+    if (s == 0 || s == 2147483647) s = 4660;
+  }
+  int64_t step() { return s = (s * 48271) % 2147483647; }
+  double draw() {
+    const int64_t hi = step() & ~int64_t(3) & ((int64_t(1) << 29) - 1);
+    const int64_t lo = step() & ~int64_t(7) & ((int64_t(1) << 29) - 1);
+    return (double(hi) + double(lo) / 134217728.0) / 536870912.0;
+  }
+};
+
+TEST(Random, MatchesReferenceForEdgeSeeds) {
+  for (int32_t seed : {0, 1, 100, 4660, 2147483647, -1, -5, INT32_MIN, 123456789}) {
+    SeedRnd(seed);
+    RefRnd ref(static_cast<uint32_t>(seed));
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(RndDraw(), ref.draw()) << "seed " << seed << " draw " << i;
+  }
+}
+
+TEST(Random, SeedRules) {
+  SeedRnd(0);
+  EXPECT_EQ(RndSeed(), 4660);
+  SeedRnd(2147483647);
+  EXPECT_EQ(RndSeed(), 4660);
+  SeedRnd(-1);  // low 31 bits all set
+  EXPECT_EQ(RndSeed(), 4660);
+  SeedRnd(-2);
+  EXPECT_EQ(RndSeed(), 2147483646);
+  SeedRnd(INT32_MIN);  // low 31 bits 0
+  EXPECT_EQ(RndSeed(), 4660);
+}
+
+TEST(Random, FirstDrawByHand) {
+  // State 4660: 4660 * 48271 = 224942860; then 224942860 * 48271 mod (2^31-1).
+  SeedRnd(4660);
+  const int64_t s1 = 224942860;
+  const int64_t s2 = (s1 * 48271) % 2147483647;
+  const double hi = double(s1 & 0x1FFFFFFC), lo = double(s2 & 0x1FFFFFF8);
+  EXPECT_EQ(RndDraw(), (hi + lo / 134217728.0) / 536870912.0);
+}
+
+TEST(Random, RandAndRndWithBothBoundOrders) {
+  for (int32_t seed : {7, 100, 99999}) {
+    SeedRnd(seed);
+    RefRnd ref(seed);
+    for (int i = 0; i < 500; ++i) {
+      const double d1 = ref.draw();
+      EXPECT_EQ(Rand(3, 10), 3 + int(d1 * 8));
+      const double d2 = ref.draw();
+      EXPECT_EQ(Rand(10, 3), 3 + int(d2 * 8));
+      const double d3 = ref.draw();
+      EXPECT_EQ(Rand(5, 5), 5 + int(d3 * 1));
+      const double d4 = ref.draw();
+      EXPECT_EQ(Rand(-4, 0), -4 + int(d4 * 5));
+      const double d5 = ref.draw();
+      EXPECT_EQ(Rnd(2.0, 6.0), 2.0 + d5 * 4.0);
+      const double d6 = ref.draw();
+      EXPECT_EQ(Rnd(6.0, 2.0), 2.0 + d6 * 4.0);
+      const double d7 = ref.draw();
+      EXPECT_EQ(Rnd(1, 0), d7);
+    }
+  }
+  // Rand(1) is Rand(1, 1).
+  SeedRnd(1);
+  EXPECT_EQ(Rand(1), 1);
+}
+
+TEST(Strings, Slices) {
+  struct Case {
+    const char* got;
+    const char* want;
+  };
+  const String s = u"Hello";
+  const std::pair<String, String> cases[] = {
+      {Mid(s, 2, 3), u"ell"},  {Mid(s, 4), u"lo"},          {Mid(s, 0, 3), u" He"},  {Mid(s, -1, 3), u"  H"},
+      {Mid(s, 4, 4), u"lo  "}, {Mid(s, 9, 2), u"  "},        {Mid(s, 2, 0), u""},     {Mid(s, 7), u""},
+      {Left(s, 2), u"He"},     {Left(s, 9), u"Hello"},      {Left(s, -1), u""},      {Right(s, 2), u"lo"},
+      {Right(s, 9), u"Hello"}, {Slice(s, -2, 2), u"  He"},  {Slice(s, 3, 7), u"lo  "}, {Slice(s, 2, 1), u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8(c.first), Utf8(c.second));
+}
+
+TEST(Strings, Instr) {
+  EXPECT_EQ(Instr(u"abcabc", u"c"), 3);
+  EXPECT_EQ(Instr(u"abcabc", u"c", 4), 6);
+  EXPECT_EQ(Instr(u"abcabc", u"c", 7), 0);
+  EXPECT_EQ(Instr(u"abcabc", u"x"), 0);
+  EXPECT_EQ(Instr(u"abc", u"", 2), 2);
+  EXPECT_EQ(Instr(u"abc", u"a", 0), 1);
+}
+
+TEST(Strings, LowerTable) {
+  EXPECT_EQ(Lower(u"ABCxyz09[@"), u"abcxyz09[@");
+  EXPECT_EQ(Lower(u"\u00C0\u00C9\u00D6\u00D7\u00D8\u00DE\u00DF"), u"\u00E0\u00E9\u00F6\u00D7\u00F8\u00FE\u00DF");
+  EXPECT_EQ(Lower(u"\u0100\u0132\u0141\u0152\u0178\u017D"), u"\u0101\u0133\u0142\u0153\u00FF\u017E");
+  EXPECT_EQ(Lower(u"\u0391\u03A9\u0410\u042F\u0401"), u"\u03B1\u03C9\u0430\u044F\u0451");
+}
+
+TEST(Strings, Conversions) {
+  EXPECT_EQ(FromUtf8("a\xC3\xA9\xE2\x80\xA6"), u"a\u00E9\u2026");
+  EXPECT_EQ(Utf8(u"a\u00E9\u2026"), "a\xC3\xA9\xE2\x80\xA6");
+  EXPECT_EQ(Utf8(FromUtf8("\xF0\x9F\x98\x80")), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(FromUtf8("\xFF"), u"\uFFFD");
+  EXPECT_EQ(FromLatin1(std::string("A\xE9\xFF", 3)), u"A\u00E9\u00FF");
+  EXPECT_EQ(Latin1(u"A\u00E9\u0141"), std::string("A\xE9\x41", 3));
+}
+
+TEST(Strings, Numbers) {
+  EXPECT_EQ(IntToString(-42), u"-42");
+  EXPECT_EQ(StringToInt(u"  123abc"), 123);
+  EXPECT_EQ(StringToInt(u"-7"), -7);
+  EXPECT_EQ(StringToInt(u"x"), 0);
+  EXPECT_EQ(StringToDouble(u" 2.5e1"), 25.0);
+  EXPECT_EQ(FloatToString(0.5f), u"0.5");
+  EXPECT_EQ(FloatToString(3.0f), u"3.0");
+}
+
+TEST(Console, PrintHookCapturesUtf8Lines) {
+  std::vector<std::string> lines;
+  SetPrintHook([&](const std::string& l) { lines.push_back(l); });
+  Print(u"Linking\u2026");
+  Print("plain");
+  SetPrintHook({});
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Linking\xE2\x80\xA6");
+  EXPECT_EQ(lines[1], "plain");
+}
+
+TEST(Console, PrintEndsWithCrLf) {
+  testing::internal::CaptureStdout();
+  Print("line");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "line\r\n");
+}
+
+TEST(Trig, Degrees) {
+  EXPECT_NEAR(Sin(30), 0.5, 1e-15);
+  EXPECT_NEAR(Cos(60), 0.5, 1e-15);
+  EXPECT_NEAR(ASin(1), 90, 1e-12);
+  EXPECT_NEAR(ACos(-1), 180, 1e-12);
+  EXPECT_NEAR(ATan2(1, -1), 135, 1e-12);
+  EXPECT_NEAR(ATan2(-1, 0), -90, 1e-12);
+}
+
+TEST(Clock, HookReplacesClockAndDelay) {
+  int32_t now = 1000;
+  SetClockHook([&] { return now; }, [&](int32_t ms) { now += ms; });
+  EXPECT_EQ(MilliSecs(), 1000);
+  Delay(16);
+  EXPECT_EQ(MilliSecs(), 1016);
+  SetClockHook({});
+  const int32_t a = MilliSecs();
+  Delay(5);
+  EXPECT_GE(static_cast<uint32_t>(MilliSecs()) - static_cast<uint32_t>(a), 4u);
+}
+
+}  // namespace
