@@ -1,0 +1,7 @@
+#include "mglterrain.h"
+
+void InitMGLTerrainUnit() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+}

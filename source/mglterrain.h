@@ -1,0 +1,4 @@
+// Terrain generator.
+#pragma once
+
+void InitMGLTerrainUnit();

@@ -1,0 +1,7 @@
+#include "modeldefine.h"
+
+void InitModelDefineUnit() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+}

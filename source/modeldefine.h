@@ -1,0 +1,4 @@
+// Model store records, global arrays and palette.
+#pragma once
+
+void InitModelDefineUnit();
