@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include "events.h"
+
 namespace {
 
 struct Context {
@@ -28,6 +30,8 @@ bool InitVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A close request is the window's own event, not a second quit.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
 }
 
@@ -72,6 +76,7 @@ TGraphics GLGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz
   const TGraphics handle = next_handle++;
   Contexts()[handle] = c;
   current = handle;
+  EnablePolledInput();
   return handle;
 }
 
@@ -148,6 +153,12 @@ void SetWindowTitle(const String& title) {
   if (it == Contexts().end()) return;
   // The low byte of each code unit is the character (Latin-1), shown as UTF-8.
   SDL_SetWindowTitle(it->second.window, Utf8(FromLatin1(Latin1(title))).c_str());
+}
+
+TGraphics GraphicsForWindowId(uint32_t sdlWindowId) {
+  for (const auto& [handle, c] : Contexts())
+    if (SDL_GetWindowID(c.window) == sdlWindowId) return handle;
+  return 0;
 }
 
 uint32_t GraphicsWindowId(TGraphics g) {

@@ -42,5 +42,8 @@ int32_t GraphicsWidth();
 int32_t GraphicsHeight();
 void SetWindowTitle(const String& title);
 
+// The context whose window has this SDL window id (0 when none).
+TGraphics GraphicsForWindowId(uint32_t sdlWindowId);
+
 // Native window id of a context (for tests driving the window with X tools).
 uint32_t GraphicsWindowId(TGraphics g);
