@@ -51,7 +51,7 @@ class TGLCamera {
   float xrot = 45;
   float EyePosX = 0, EyePosY = 0, EyePosZ = 10;
   float LookatPosX = 0, LookatPosY = 0, LookatPosZ = 0;
-  float XDiff = 0, YDiff = 0, ZDiff = 0;  // eye - look-at from SetDifferences
+  float XDiff = 0, YDiff = 0, ZDiff = 0;              // eye - look-at from SetDifferences
   float StoreEyeX = 0, StoreEyeY = 0, StoreEyeZ = 0;  // drag start
   float StorePosX = 0, StorePosY = 0, StorePosZ = 0;
   float Store2EyeX = 0, Store2EyeY = 0, Store2EyeZ = 0;  // Push / Pop
@@ -78,10 +78,10 @@ class TGLCamera {
   virtual int32_t DrawSingleQuad(float x, float y, float z);
   virtual int32_t DrawParticleDebug(float x, float y, float z, float w, float h, float unused, float rx,
                                     float ry, float rz);
-  virtual int32_t DrawParticle(float x, float y, float z, float w, float h, float unused, float rx,
-                               float ry, float rz);
-  virtual int32_t CalculateSurfaceNormal(float x1, float y1, float z1, float x2, float y2, float z2,
-                                         float x3, float y3, float z3);
+  virtual int32_t DrawParticle(float x, float y, float z, float w, float h, float unused, float rx, float ry,
+                               float rz);
+  virtual int32_t CalculateSurfaceNormal(float x1, float y1, float z1, float x2, float y2, float z2, float x3,
+                                         float y3, float z3);
   virtual int32_t CalculateTangent(float nx, float ny, float nz);
   virtual int32_t CalculateTangentBinormal(float nx, float ny, float nz);
   virtual int32_t AddTriangle(int32_t fill, float x1, float y1, float z1, float x2, float y2, float z2,

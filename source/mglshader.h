@@ -66,5 +66,7 @@ class TGLShader {
   static int32_t CheckCompability(const char* extensions, const char* version);
 
  private:
-  int32_t SetFailed(int32_t prefixKind, const String& name);
+  // Looks the uniform up and sends it; records the failure when missing.
+  template <typename Send>
+  int32_t SetUniform(const String& name, int32_t prefixKind, Send send);
 };
