@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "events.h"
@@ -15,8 +16,10 @@ struct Context {
   SDL_GLContext gl = nullptr;
   int32_t width = 0, height = 0, hertz = 0, flags = 0;
   // Frame pacing: next due time in ms, with the fractional remainder carried.
-  int64_t next_due = -1;
+  bool scheduled = false;
+  uint32_t next_due = 0;
   int32_t remainder = 0;
+  uint64_t order = 0;  // opening order: the last window opened has the highest
 };
 
 std::map<TGraphics, Context>& Contexts() {
@@ -25,6 +28,7 @@ std::map<TGraphics, Context>& Contexts() {
 }
 TGraphics current = 0;
 TGraphics next_handle = 1;
+uint64_t next_order = 1;
 
 bool InitVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -35,11 +39,17 @@ bool InitVideo() {
   return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
 }
 
+// No window, no program: say why and end.
+[[noreturn]] void Fail(const std::string& line) {
+  Print(line);
+  std::exit(1);
+}
+
 }  // namespace
 
 TGraphics GLGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz, int32_t flags) {
   if (!InitVideo()) {
-    Print(std::string("Unable to open a window: ") + SDL_GetError());
+    Fail(std::string("Unable to open a window: ") + SDL_GetError());
     return 0;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -56,13 +66,14 @@ TGraphics GLGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz
   if (depth != 0) wflags |= SDL_WINDOW_FULLSCREEN;
   SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, wflags);
   if (!window) {
-    Print(std::string("Unable to open a window: ") + SDL_GetError());
+    Fail(std::string("Unable to open a window: ") + SDL_GetError());
     return 0;
   }
   SDL_GLContext gl = SDL_GL_CreateContext(window);
   if (!gl) {
-    Print(std::string("Unable to create an OpenGL context: ") + SDL_GetError());
+    const std::string why = std::string("Unable to create an OpenGL context: ") + SDL_GetError();
     SDL_DestroyWindow(window);
+    Fail(why);
     return 0;
   }
   SDL_GL_SetSwapInterval(0);  // pacing is ours, never vertical sync
@@ -73,6 +84,7 @@ TGraphics GLGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz
   c.height = height;
   c.hertz = hertz;
   c.flags = flags & ~GRAPHICS_HIDDEN;
+  c.order = next_order++;
   const TGraphics handle = next_handle++;
   Contexts()[handle] = c;
   current = handle;
@@ -100,16 +112,20 @@ void Flip(int32_t /*sync*/) {
   Context& c = it->second;
   SDL_GL_SwapWindow(c.window);
   if (c.hertz <= 0) return;
-  const int64_t now = static_cast<uint32_t>(MilliSecs());
-  if (c.next_due < 0) c.next_due = now;
+  // Clock arithmetic wraps with the 32-bit millisecond clock.
+  const uint32_t now = static_cast<uint32_t>(MilliSecs());
+  if (!c.scheduled) {
+    c.next_due = now;
+    c.scheduled = true;
+  }
   // Advance the schedule by one step of whole ms, carrying the remainder.
   c.remainder += 1000;
   const int32_t step = c.remainder / c.hertz;
   c.remainder -= step * c.hertz;
-  c.next_due += step;
-  const int64_t wait = c.next_due - now;
-  if (wait > 0) {
-    Delay(static_cast<int32_t>(wait));
+  c.next_due += static_cast<uint32_t>(step);
+  const uint32_t ahead = c.next_due - now;
+  if (ahead != 0 && ahead < 0x80000000u) {
+    Delay(static_cast<int32_t>(ahead));
   } else {
     c.next_due = now;  // late: the schedule starts again from the present
   }
@@ -148,11 +164,31 @@ int32_t GraphicsHeight() {
   return it == Contexts().end() ? 0 : it->second.height;
 }
 
-void SetWindowTitle(const String& title) {
-  auto it = Contexts().find(current);
+void SetGraphicsTitle(TGraphics g, const String& title) {
+  auto it = Contexts().find(g);
   if (it == Contexts().end()) return;
   // The low byte of each code unit is the character (Latin-1), shown as UTF-8.
   SDL_SetWindowTitle(it->second.window, Utf8(FromLatin1(Latin1(title))).c_str());
+}
+
+void SetWindowTitle(const String& title) { SetGraphicsTitle(current, title); }
+
+String GraphicsTitle(TGraphics g) {
+  auto it = Contexts().find(g);
+  if (it == Contexts().end()) return String();
+  return FromUtf8(SDL_GetWindowTitle(it->second.window));
+}
+
+TGraphics LastGraphics() {
+  TGraphics last = 0;
+  uint64_t order = 0;
+  for (const auto& [handle, c] : Contexts()) {
+    if (c.order > order) {
+      order = c.order;
+      last = handle;
+    }
+  }
+  return last;
 }
 
 TGraphics GraphicsForWindowId(uint32_t sdlWindowId) {

@@ -6,8 +6,9 @@
 //   OpenGL context and makes it current. depth 0: a titled, closable, centred
 //   window. flags: GRAPHICS_BACKBUFFER (2) double buffering, GRAPHICS_DEPTHBUFFER
 //   (8) a 24-bit depth buffer; 10 is both. GRAPHICS_HIDDEN keeps the window
-//   unmapped (tests). Returns a context handle (> 0) or 0 after printing one
-//   line that says why.
+//   unmapped (tests). Returns a context handle (> 0). A window or context
+//   that cannot be made prints one line that says why and ends the program
+//   with exit status 1. Opening a window enables polled input (events.h).
 // - InitGLExtensions initialises the GL extension entry points (GLEW) for the
 //   current context; false when that fails.
 // - Flip shows the back buffer; with a nonzero hertz it then waits out the rest
@@ -40,7 +41,12 @@ TGraphics CurrentGraphics();
 void CloseGraphics(TGraphics g);
 int32_t GraphicsWidth();
 int32_t GraphicsHeight();
-void SetWindowTitle(const String& title);
+// Window titles: the low byte of each code unit is the character (Latin-1).
+void SetWindowTitle(const String& title);  // the current context's window
+void SetGraphicsTitle(TGraphics g, const String& title);
+String GraphicsTitle(TGraphics g);
+// The most recently opened context that is still open (0 when none).
+TGraphics LastGraphics();
 
 // The context whose window has this SDL window id (0 when none).
 TGraphics GraphicsForWindowId(uint32_t sdlWindowId);
