@@ -1,4 +1,212 @@
-// Model store records, global arrays and palette.
+// Model store: record types, the global fixed-capacity arrays, the palette
+// and the vertex transforms that place a model's vertices into RVertexes.
+//
+// Contract:
+// - The arrays exist from InitModelDefineUnit on and never change size.
+//   Vertex, triangle and palette arrays hold values; an entry that was never
+//   made holds its record's initial values. Models holds nullable records:
+//   an empty slot is a valid state, GetModel gives nullptr for it.
+// - A model owns the inclusive ranges VertexStart..VertexEnd and
+//   FaceStart..FaceEnd; triangles hold global vertex indices.
+// - AddColor is the only way a colour enters the palette. ColorInUse[i] is
+//   the explicit "held" state of entry i, so (0, 0, 0, 0) can be held; an
+//   entry below ColorCount that is not in use is free and reused lowest
+//   first. FreeColor zeroes an entry and makes it free. With all 250
+//   entries held a new colour gets the nearest held entry and a console
+//   line says the palette is full.
+// - The transforms test nothing but the slot: an empty or out-of-range slot,
+//   or a vertex range outside the arrays, changes nothing.
 #pragma once
 
-void InitModelDefineUnit();
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "runtime.h"
+
+// ---- constants -------------------------------------------------------------
+constexpr int32_t NoModel = -1;
+constexpr int32_t ModelObject = 0;
+constexpr int32_t ModelGroup = 1;
+constexpr int32_t ModelFigure = 2;
+
+constexpr int32_t SlotAxis = 0;
+constexpr int32_t SlotAxisZ = 1;
+constexpr int32_t SlotAxisY = 2;
+constexpr int32_t SlotAxisX = 3;
+constexpr int32_t SlotCenterAxis = 4;
+constexpr int32_t SlotTree = 5;
+constexpr int32_t FirstUserModel = 5;
+
+constexpr int32_t MaxModels = 200;
+constexpr int32_t MaxVertexes = 20000;
+constexpr int32_t MaxFaces = 10000;
+constexpr int32_t MaxColors = 250;
+constexpr int32_t MaxSaveColors = 2049;
+constexpr int32_t MaxGroupObjects = 41;
+constexpr int32_t MaxAnims = 5;
+
+// ---- records ---------------------------------------------------------------
+struct TVertex {
+  float x = 1, y = 1, z = 1;
+  TVertex() = default;
+  TVertex(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+};
+
+struct TVertexSel {
+  float x = 0, y = 0, z = 0;
+  int32_t sel = 0;
+  int32_t sel2 = 0;
+  float weight = 0;
+  float xtra = 0;
+};
+
+struct TFaceVertex {
+  int32_t v1 = 0, v2 = 0, v3 = 0;
+  float v1nx = 0, v1ny = 0, v1nz = 0;
+};
+
+struct TFaceColor {
+  int32_t col1 = 0, col2 = 0, col3 = 0;
+};
+
+struct TRGBAColor {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+
+struct TAnim {
+  int32_t speed = 0;
+  float fSpeed = 0;
+  int32_t wave = 0;
+  int32_t reverse = 0;
+  int32_t send = 0;
+};
+
+// Nullable channel entries: empty until someone puts a TAnim there.
+using TAnimSet = std::array<std::optional<TAnim>, MaxAnims>;
+
+struct TGroup {
+  int32_t Model = 0;
+  TAnimSet AnimGroup;
+  TVertex Scale;
+  TVertex Rotate;
+  TVertex BRotate;
+  TVertex Move;
+  int32_t Visible = 1;
+  int32_t Deleted = 0;
+  int32_t isLight = 0;
+  int32_t isFauxLight = 0;
+  int32_t isGlass = 0;
+  int32_t castShadow = 1;
+  float alpha = 1.0f;
+  int32_t material = 0;
+  int32_t data1 = 0;
+  int32_t data2 = 0;
+  int32_t reflect = 0;
+  int32_t shine = 0;
+  int32_t surface = 0;
+};
+
+struct TModel {
+  String name;
+  int32_t nType = ModelObject;
+  TAnimSet AnimModel;
+  TVertex Axis;
+  int32_t FaceStart = 0;
+  int32_t FaceEnd = 0;
+  int32_t VertexStart = 0;
+  int32_t VertexEnd = 0;
+  std::array<std::optional<TGroup>, MaxGroupObjects> GroupObjects;
+  int32_t GroupObjectCount = -1;
+  int32_t GroupObjectSelect = -1;
+  int32_t Visible = 0;
+  int32_t ListOpen = 0;
+  int32_t Deleted = 0;
+  int32_t Saved = 0;
+  int32_t isLight = 0;
+  int32_t isFauxLight = 0;
+  int32_t isGlass = 0;
+  int32_t castShadow = 1;
+  float alpha = 1.0f;
+  int32_t material = 0;
+  int32_t data1 = 0;
+  int32_t data2 = 0;
+  int32_t reflect = 0;
+  int32_t shine = 0;
+  int32_t surface = 0;
+};
+
+// ---- the store ---------------------------------------------------------------
+extern std::vector<std::unique_ptr<TModel>> Models;  // MaxModels slots
+extern std::vector<TVertexSel> Vertexes;             // MaxVertexes
+extern std::vector<TVertex> TVertexes;               // reference copy
+extern std::vector<TVertex> RVertexes;               // transformed positions
+extern std::vector<TVertex> AVertexes;               // editor screen positions
+extern std::vector<TVertexSel> UVertexes;            // editor undo copy
+extern std::vector<TFaceVertex> FaceVerts;           // MaxFaces
+extern std::vector<TFaceVertex> FaceSelect;          // corner selected flags
+extern std::vector<int32_t> FaceVisible;             // 1 shown, 0 hidden
+extern std::vector<TFaceColor> FaceCols;             // corner palette indices
+extern std::vector<TFaceColor> UFaceCols;            // editor undo copy
+extern std::vector<TRGBAColor> Colors;               // MaxColors
+extern std::vector<int32_t> ColorInUse;              // 1 while entry i is held
+extern std::vector<int32_t> SaveCol;                 // MaxSaveColors
+extern std::vector<int32_t> SaveColRef;              // MaxSaveColors
+
+extern int32_t ColorCount;
+extern int32_t FaceCount;
+extern int32_t ObjectCount;
+
+// Editor state.
+extern int32_t ShowVertexNumbers;
+extern int32_t CurrentPick;
+extern int32_t Show3dEdges;
+extern int32_t Show3dFade;
+extern int32_t CurrentViewType;
+extern int32_t CurrentGroupModifier;
+extern int32_t BackgroundCol;
+extern int32_t BackgroundGrid;
+extern int32_t CurrentUndoModel;
+extern int32_t CurrentUndoColModel;
+extern int32_t VertexSelect;
+extern TVertex VertexMin, VertexMax, VertexMid, RVertexMin, RVertexMax, RVertexMid, GLVertexMid;
+
+// Last unit normal computed by the 3D engine; result of RotateScaleModelNormals.
+extern float surfaceNormalX, surfaceNormalY, surfaceNormalZ;
+extern float vectorNormalX, vectorNormalY, vectorNormalZ;
+
+// One-time start-up: panel kit, quaternion unit, then the arrays.
+int32_t InitModelDefineUnit();
+// Recreate the arrays and zero the counters and editor globals (tests).
+void ResetModelDefineUnit();
+
+// The record in a slot, or nullptr for an empty or out-of-range slot.
+TModel* GetModel(int32_t slot);
+// True when the model's vertex and triangle ranges lie inside the arrays
+// (an empty range counts as inside).
+bool ModelRangesValid(const TModel& m);
+
+// ---- palette -----------------------------------------------------------------
+int32_t AddColor(int32_t r, int32_t g, int32_t b, int32_t a);
+// Frees a palette entry: zeroes it and clears its held state.
+void FreeColor(int32_t index);
+// The four bytes (component * 255, truncated) of a palette entry.
+std::array<int32_t, 4> ColorBytes(const TRGBAColor& c);
+
+// ---- vertex transforms -----------------------------------------------------------
+int32_t TransformRotateScaleModel(int32_t model, float tx, float ty, float tz, float ra, float rb, float rc,
+                                  float sx, float sy, float sz);
+int32_t TransformRotateScaleGroup(int32_t model, float tx, float ty, float tz,     // t
+                                  float r1a, float r1b, float r1c,                 // r1
+                                  float s1x, float s1y, float s1z,                 // s1
+                                  float r2a, float r2b, float r2c,                 // r2
+                                  float mx, float my, float mz,                    // m
+                                  float r3a, float r3b, float r3c,                 // r3
+                                  float s2x, float s2y, float s2z);                // s2
+int32_t TransformModel(int32_t model, float px, float py, float pz, float scale, float posScale);
+int32_t RotateScaleModel(int32_t model, float px, float py, float pz, float r1a, float r1b, float r1c, float r2a,
+                         float r2b, float r2c, float sx, float sy, float sz, float zoom);
+int32_t RotateScaleModelNormals(float px, float py, float pz, float ax, float ay, float az, float nx, float ny,
+                                float nz);

@@ -1,0 +1,8 @@
+#include "mkeyboard.h"
+
+int32_t InitMKeyboardUnit() {
+  static bool done = false;
+  if (done) return 0;
+  done = true;
+  return 0;
+}

@@ -1,0 +1,6 @@
+// Panel kit unit start-up.
+#pragma once
+
+#include <cstdint>
+
+int32_t InitMRectUnit();
