@@ -1,0 +1,363 @@
+#include "vertexstream.h"
+
+#include <GL/glew.h>
+
+#include <cstddef>
+
+namespace {
+
+bool Convertible(unsigned int prim) {
+  return prim == GL_TRIANGLES || prim == GL_TRIANGLE_STRIP || prim == GL_TRIANGLE_FAN ||
+         prim == GL_QUADS;
+}
+
+int64_t TrianglesOf(unsigned int prim, int n) {
+  switch (prim) {
+    case GL_TRIANGLES:
+      return n / 3;
+    case GL_TRIANGLE_STRIP:
+    case GL_TRIANGLE_FAN:
+    case GL_POLYGON:
+      return n > 2 ? n - 2 : 0;
+    case GL_QUADS:
+      return (n / 4) * 2;
+    case GL_QUAD_STRIP:
+      return n >= 4 ? ((n - 2) / 2) * 2 : 0;
+    default:
+      return 0;
+  }
+}
+
+// Turns the n-th vertex v of a primitive into whole triangles, in the
+// vertex order that keeps each triangle's winding as GL would draw it.
+// held keeps the vertices a later triangle still needs.
+template <class Sink>
+inline void Assemble(unsigned int prim, int n, VertexStream::Vertex* held,
+                     const VertexStream::Vertex& v, Sink&& sink) {
+  switch (prim) {
+    case GL_TRIANGLES: {
+      const int k = n % 3;
+      if (k < 2) {
+        held[k] = v;
+      } else {
+        sink(held[0], held[1], v);
+      }
+      break;
+    }
+    case GL_TRIANGLE_STRIP:
+      if (n < 2) {
+        held[n] = v;
+      } else {
+        if ((n & 1) == 0) {
+          sink(held[0], held[1], v);
+        } else {
+          sink(held[1], held[0], v);
+        }
+        held[0] = held[1];
+        held[1] = v;
+      }
+      break;
+    case GL_TRIANGLE_FAN:
+      if (n < 2) {
+        held[n] = v;
+      } else {
+        sink(held[0], held[1], v);
+        held[1] = v;
+      }
+      break;
+    case GL_QUADS: {
+      const int k = n % 4;
+      if (k < 3) {
+        held[k] = v;
+      } else {
+        sink(held[0], held[1], v);
+        sink(held[1], held[2], v);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+VertexStream::VertexStream(int capacity) : capacity_(capacity < 3 ? 3 : capacity - capacity % 3) {
+  buf_.resize(static_cast<size_t>(capacity_));
+}
+
+VertexStream& VStream() {
+  static VertexStream stream;
+  return stream;
+}
+
+void VertexStream::UpdateDirect() {
+  direct_ = mode_ == kImmediate || (mode_ == kBatch && (passthrough_ || depth_ == 0));
+}
+
+void VertexStream::SetMode(Mode mode) {
+  Flush();
+  mode_ = mode;
+  ForgetState();
+  UpdateDirect();
+}
+
+void VertexStream::ForgetState() {
+  cull_enabled_ = -1;
+  cull_face_ = 0;
+  blend_src_ = blend_dst_ = 0;
+}
+
+void VertexStream::Record(Event::Kind kind, unsigned int a1, unsigned int a2) {
+  Event e;
+  e.kind = kind;
+  e.arg1 = a1;
+  e.arg2 = a2;
+  events_.push_back(e);
+}
+
+void VertexStream::DirectColor() { glColor4f(cur_.r, cur_.g, cur_.b, cur_.a); }
+void VertexStream::DirectNormal() { glNormal3f(cur_.nx, cur_.ny, cur_.nz); }
+void VertexStream::DirectTexCoord() { glTexCoord4f(cur_.s, cur_.t, cur_.p, cur_.q); }
+
+void VertexStream::SendCurrent() {
+  DirectColor();
+  DirectNormal();
+  DirectTexCoord();
+  dirty_ = false;
+}
+
+void VertexStream::ReadCurrentFromGL() {
+  float c[4], n[4], t[4];
+  glGetFloatv(GL_CURRENT_COLOR, c);
+  glGetFloatv(GL_CURRENT_NORMAL, n);
+  GLint unit = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  if (unit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
+  glGetFloatv(GL_CURRENT_TEXTURE_COORDS, t);
+  if (unit != GL_TEXTURE0) glActiveTexture(static_cast<GLenum>(unit));
+  cur_.r = c[0], cur_.g = c[1], cur_.b = c[2], cur_.a = c[3];
+  cur_.nx = n[0], cur_.ny = n[1], cur_.nz = n[2];
+  cur_.s = t[0], cur_.t = t[1], cur_.p = t[2], cur_.q = t[3];
+  dirty_ = false;
+}
+
+void VertexStream::OpenScope() {
+  if (depth_++ == 0) {
+    ForgetState();
+    if (mode_ == kBatch) ReadCurrentFromGL();
+    UpdateDirect();
+  }
+}
+
+void VertexStream::CloseScope() {
+  if (depth_ == 0) return;
+  if (--depth_ == 0) {
+    Flush();
+    UpdateDirect();
+  }
+}
+
+void VertexStream::Begin(unsigned int primitive) {
+  in_prim_ = true;
+  prim_ = primitive;
+  prim_n_ = 0;
+  switch (mode_) {
+    case kRecord:
+      Record(Event::kBegin, primitive);
+      break;
+    case kImmediate:
+      glBegin(primitive);
+      ++counters_.draws;
+      break;
+    case kBatch:
+      if (!Convertible(primitive)) {
+        Flush();
+        if (dirty_) SendCurrent();
+        passthrough_ = true;
+        UpdateDirect();
+        glBegin(primitive);
+        ++counters_.draws;
+      }
+      break;
+  }
+}
+
+void VertexStream::End() {
+  if (!in_prim_) return;
+  in_prim_ = false;
+  counters_.triangles += TrianglesOf(prim_, prim_n_);
+  switch (mode_) {
+    case kRecord:
+      Record(Event::kEnd);
+      break;
+    case kImmediate:
+      glEnd();
+      break;
+    case kBatch:
+      if (passthrough_) {
+        glEnd();
+        passthrough_ = false;
+        UpdateDirect();
+      } else if (depth_ == 0) {
+        Flush();
+      }
+      break;
+  }
+}
+
+void VertexStream::EmitTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+  if (count_ + 3 > capacity_) Flush();
+  Vertex* d = buf_.data() + count_;
+  d[0] = a;
+  d[1] = b;
+  d[2] = c;
+  count_ += 3;
+}
+
+void VertexStream::Vertex3f(float x, float y, float z) {
+  cur_.x = x;
+  cur_.y = y;
+  cur_.z = z;
+  ++counters_.vertices;
+  if (!in_prim_) {
+    // A vertex outside Begin/End: GL ignores it; so do we, past recording.
+    if (mode_ == kRecord) {
+      Event e;
+      e.kind = Event::kVertex;
+      e.v = cur_;
+      events_.push_back(e);
+    }
+    return;
+  }
+  const int n = prim_n_++;
+  switch (mode_) {
+    case kRecord: {
+      Event e;
+      e.kind = Event::kVertex;
+      e.v = cur_;
+      events_.push_back(e);
+      break;
+    }
+    case kImmediate:
+      glVertex3f(x, y, z);
+      break;
+    case kBatch:
+      if (passthrough_) {
+        glVertex3f(x, y, z);
+      } else {
+        Assemble(prim_, n, held_, cur_,
+                 [this](const Vertex& a, const Vertex& b, const Vertex& c) { EmitTriangle(a, b, c); });
+      }
+      break;
+  }
+}
+
+void VertexStream::Flush() {
+  if (mode_ != kBatch) return;
+  if (count_ > 0) {
+    const GLsizei stride = sizeof(Vertex);
+    const Vertex* base = buf_.data();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, &base->x);
+    glNormalPointer(GL_FLOAT, stride, &base->nx);
+    glColorPointer(4, GL_FLOAT, stride, &base->r);
+    glTexCoordPointer(4, GL_FLOAT, stride, &base->s);
+    glDrawArrays(GL_TRIANGLES, 0, count_);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    ++counters_.draws;
+    count_ = 0;
+    SendCurrent();  // the arrays leave GL's current attributes undefined
+  } else if (dirty_) {
+    SendCurrent();
+  }
+}
+
+void VertexStream::Enable(unsigned int cap) {
+  const bool cull = cap == GL_CULL_FACE;
+  if (mode_ == kRecord) {
+    Record(Event::kEnable, cap);
+  } else {
+    if (mode_ == kBatch) {
+      if (cull && depth_ > 0 && cull_enabled_ == 1) return;
+      Flush();
+    }
+    glEnable(cap);
+  }
+  if (cull) cull_enabled_ = 1;
+}
+
+void VertexStream::Disable(unsigned int cap) {
+  const bool cull = cap == GL_CULL_FACE;
+  if (mode_ == kRecord) {
+    Record(Event::kDisable, cap);
+  } else {
+    if (mode_ == kBatch) {
+      if (cull && depth_ > 0 && cull_enabled_ == 0) return;
+      Flush();
+    }
+    glDisable(cap);
+  }
+  if (cull) cull_enabled_ = 0;
+}
+
+void VertexStream::CullFace(unsigned int face) {
+  if (mode_ == kRecord) {
+    Record(Event::kCullFace, face);
+  } else {
+    if (mode_ == kBatch) {
+      if (depth_ > 0 && cull_face_ == face) return;
+      Flush();
+    }
+    glCullFace(face);
+  }
+  cull_face_ = face;
+}
+
+void VertexStream::BlendFunc(unsigned int sfactor, unsigned int dfactor) {
+  if (mode_ == kRecord) {
+    Record(Event::kBlendFunc, sfactor, dfactor);
+  } else {
+    if (mode_ == kBatch) {
+      if (depth_ > 0 && blend_src_ == sfactor && blend_dst_ == dfactor &&
+          !(sfactor == 0 && dfactor == 0))
+        return;
+      Flush();
+    }
+    glBlendFunc(sfactor, dfactor);
+  }
+  blend_src_ = sfactor;
+  blend_dst_ = dfactor;
+}
+
+std::vector<VertexStream::Vertex> VertexStream::RecordedTriangles() const {
+  std::vector<Vertex> out;
+  unsigned int prim = 0;
+  int n = 0;
+  bool open = false;
+  Vertex held[3];
+  for (const Event& e : events_) {
+    if (e.kind == Event::kBegin) {
+      prim = e.arg1;
+      n = 0;
+      open = true;
+    } else if (e.kind == Event::kEnd) {
+      open = false;
+    } else if (e.kind == Event::kVertex && open) {
+      Assemble(prim, n++, held, e.v, [&out](const Vertex& a, const Vertex& b, const Vertex& c) {
+        out.push_back(a);
+        out.push_back(b);
+        out.push_back(c);
+      });
+    }
+  }
+  return out;
+}
