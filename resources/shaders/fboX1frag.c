@@ -1,0 +1,95 @@
+#version 120
+// Geometry pass, fragment stage. Writes five targets:
+//   0  surface colour, with its alpha (water blends over the land)
+//   1  position in world coordinates as sent (z negated), w 1
+//   2  unit normal, w 1
+//   3  r: sun visibility (1 lit, 0 in shadow), g: coverage (1 where a
+//      surface was drawn), b: sun highlight (power applied, halved)
+//   4  r: highlight strength, g: glossiness / 128, b: kind (0 solid,
+//      0.5 translucent, 1 self-lit)
+// The data targets write alpha 1 so that the alpha blend keeps them whole.
+
+uniform float shadowRange;    // depth bias in world units
+uniform float shadowFalloff;  // depth over which a shadow fades in
+uniform vec4 lightPos;        // the sun and the point it looks at
+uniform vec4 lightLookat;
+uniform vec4 lightColor;      // rgb and power
+uniform sampler2D ShadowMap;
+
+varying vec4 vColor;
+varying vec3 vPosition;
+varying vec3 vNormal;
+varying vec4 vShadowCoord;
+varying float vMaterial;
+
+// Near and far planes of the sun's view.
+const float sunNear = 3.5;
+const float sunFar = 50000.0;
+const vec2 shadowTexel = vec2(1.0 / 2400.0, 1.0 / 1920.0);
+
+// Distance from the sun for a depth value of its view.
+float SunDistance(float depth)
+{
+    float z = depth * 2.0 - 1.0;
+    return 2.0 * sunNear * sunFar / (sunFar + sunNear - z * (sunFar - sunNear));
+}
+
+float Lit(vec2 at, float own)
+{
+    float blocker = SunDistance(texture2D(ShadowMap, at).r);
+    return 1.0 - clamp((own - blocker) / shadowFalloff, 0.0, 1.0);
+}
+
+// Share of the sun that reaches this point: four taps of the shadow map.
+float SunVisibility(vec4 shadowCoord, float bias)
+{
+    if (shadowCoord.w <= 0.0) return 1.0;
+    vec3 c = shadowCoord.xyz / shadowCoord.w;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float own = SunDistance(c.z) - bias;
+    vec2 d = shadowTexel * 0.5;
+    return 0.25 * (Lit(c.xy + vec2(-d.x, -d.y), own) + Lit(c.xy + vec2(d.x, -d.y), own) +
+                   Lit(c.xy + vec2(-d.x, d.y), own) + Lit(c.xy + vec2(d.x, d.y), own));
+}
+
+void main()
+{
+    float len = length(vNormal);
+    vec3 normal = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+    vec3 toSun = normalize(lightPos.xyz - lightLookat.xyz);
+    float facing = dot(normal, toSun);
+
+    // Material code: 8 x (10 x shine + reflect) + 1 self-lit + 2 glass + 4 faux.
+    float code = floor(vMaterial + 0.5);
+    float fields = floor(code / 8.0);
+    float flags = code - fields * 8.0;
+    float shine = floor(fields / 10.0);
+    float reflectivity = fields - shine * 10.0;
+    bool selfLit = mod(flags, 2.0) >= 1.0;
+    bool translucent = vColor.a < 0.95;
+
+    float strength = clamp(reflectivity / 9.0, 0.0, 1.0);
+    float gloss = 4.0 + shine * 12.0;
+    if (translucent) {
+        strength = max(strength, 0.6);
+        gloss = max(gloss, 48.0);
+    }
+    float kind = selfLit ? 1.0 : (translucent ? 0.5 : 0.0);
+
+    float visible = 0.0;
+    float highlight = 0.0;
+    if (facing > 0.0) {
+        float bias = shadowRange * (1.0 + 3.0 * (1.0 - facing));
+        visible = SunVisibility(vShadowCoord, bias);
+        vec3 toEye = normalize(gl_ModelViewMatrixInverse[3].xyz - vPosition);
+        vec3 between = toSun + toEye;
+        vec3 halfway = length(between) > 1e-6 ? normalize(between) : normal;
+        highlight = pow(max(dot(normal, halfway), 0.0), gloss) * strength * visible * lightColor.w;
+    }
+
+    gl_FragData[0] = vColor;
+    gl_FragData[1] = vec4(vPosition, 1.0);
+    gl_FragData[2] = vec4(normal, 1.0);
+    gl_FragData[3] = vec4(visible, 1.0, clamp(highlight * 0.5, 0.0, 1.0), 1.0);
+    gl_FragData[4] = vec4(strength, min(gloss, 128.0) / 128.0, kind, 1.0);
+}

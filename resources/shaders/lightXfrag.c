@@ -1,0 +1,40 @@
+#version 120
+// Light pass, fragment stage: the light of one faux light on the surface
+// seen at this pixel, added into the light target.
+
+uniform vec2 screenRes;
+uniform sampler2D fbotex0;  // surface colour
+uniform sampler2D fbotex1;  // position
+uniform sampler2D fbotex2;  // normal
+uniform sampler2D fbotex3;  // sun visibility, coverage, sun highlight
+uniform sampler2D fbotex4;  // highlight strength, glossiness, kind
+
+varying vec3 vCentre;
+varying vec4 vLight;
+varying float vReach;
+
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / screenRes;
+    vec4 surface = texture2D(fbotex3, uv);
+    vec4 material = texture2D(fbotex4, uv);
+    if (surface.g < 0.5 || material.b > 0.75) discard;  // sky, or self-lit
+
+    vec3 position = texture2D(fbotex1, uv).xyz;
+    vec3 toLight = vCentre - position;
+    float dist = length(toLight);
+    float reach = clamp(1.0 - dist / max(vReach, 0.001), 0.0, 1.0);
+    if (reach <= 0.0) discard;
+
+    vec3 normal = texture2D(fbotex2, uv).xyz;
+    vec3 albedo = texture2D(fbotex0, uv).rgb;
+    vec3 dir = toLight / max(dist, 0.0001);
+    float diffuse = max(dot(normal, dir), 0.0);
+    vec3 toEye = normalize(gl_ModelViewMatrixInverse[3].xyz - position);
+    float highlight = 0.0;
+    vec3 between = dir + toEye;
+    if (diffuse > 0.0 && length(between) > 1e-6)
+        highlight = pow(max(dot(normal, normalize(between)), 0.0), max(material.g * 128.0, 1.0)) * material.r;
+    vec3 light = vLight.rgb * vLight.a * reach * reach;
+    gl_FragColor = vec4((albedo * diffuse + highlight) * light, 1.0);
+}
