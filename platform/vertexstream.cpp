@@ -281,32 +281,25 @@ void VertexStream::Flush() {
   }
 }
 
-void VertexStream::Enable(unsigned int cap) {
-  const bool cull = cap == GL_CULL_FACE;
-  if (mode_ == kRecord) {
-    Record(Event::kEnable, cap);
-  } else {
-    if (mode_ == kBatch) {
-      if (cull && depth_ > 0 && cull_enabled_ == 1) return;
-      Flush();
-    }
-    glEnable(cap);
-  }
-  if (cull) cull_enabled_ = 1;
-}
+void VertexStream::Enable(unsigned int cap) { SetCap(cap, true); }
+void VertexStream::Disable(unsigned int cap) { SetCap(cap, false); }
 
-void VertexStream::Disable(unsigned int cap) {
+void VertexStream::SetCap(unsigned int cap, bool on) {
   const bool cull = cap == GL_CULL_FACE;
   if (mode_ == kRecord) {
-    Record(Event::kDisable, cap);
+    Record(on ? Event::kEnable : Event::kDisable, cap);
   } else {
     if (mode_ == kBatch) {
-      if (cull && depth_ > 0 && cull_enabled_ == 0) return;
+      if (cull && depth_ > 0 && cull_enabled_ == (on ? 1 : 0)) return;
       Flush();
     }
-    glDisable(cap);
+    if (on) {
+      glEnable(cap);
+    } else {
+      glDisable(cap);
+    }
   }
-  if (cull) cull_enabled_ = 0;
+  if (cull) cull_enabled_ = on ? 1 : 0;
 }
 
 void VertexStream::CullFace(unsigned int face) {

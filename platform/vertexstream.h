@@ -131,6 +131,7 @@ class VertexStream {
  private:
   void EmitTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
   void UpdateDirect();
+  void SetCap(unsigned int cap, bool on);
   void DirectColor();
   void DirectNormal();
   void DirectTexCoord();
