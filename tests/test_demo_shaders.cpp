@@ -47,6 +47,17 @@ class DemoShaders : public GLTest {
     return px;
   }
 
+  // One quad over the viewport in the current colour, normal and texture
+  // coordinate.
+  static void ViewportQuad() {
+    glBegin(GL_QUADS);
+    glVertex3f(-1, -1, 0);
+    glVertex3f(1, -1, 0);
+    glVertex3f(1, 1, 0);
+    glVertex3f(-1, 1, 0);
+    glEnd();
+  }
+
   static void Identity() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -129,15 +140,10 @@ TEST_F(DemoShaders, GeometryPassWritesItsFiveTargets) {
     shader.setUniformFloat4(S("lightColor"), 1, 1, 1, 1.4f);
     shader.setUniformInt1(S("ShadowMap"), 7);
     ASSERT_EQ(shader.Error, 0) << Utf8(shader.ErrorMessage);
-    glBegin(GL_QUADS);
     glColor4f(0.2f, 0.4f, 0.6f, c.alpha);
     glNormal3f(0, c.normalY, 0);
     glTexCoord4f(0, 0, c.material, 0.6f);
-    glVertex3f(-1, -1, 0);
-    glVertex3f(1, -1, 0);
-    glVertex3f(1, 1, 0);
-    glVertex3f(-1, 1, 0);
-    glEnd();
+    ViewportQuad();
     shader.Disable();
 
     const auto colour = ReadAttachment(0, 4, 4);
@@ -218,15 +224,10 @@ TEST_F(DemoShaders, LightPassAddsAFauxLightWithinItsReachOnly) {
   shader.setUniformFloat2(S("screenRes"), 3, 1);
   targets.BindDeferredTextures(shader);
   ASSERT_EQ(shader.Error, 0) << Utf8(shader.ErrorMessage);
-  glBegin(GL_QUADS);
   glColor4f(1, 0.5f, 0, 2);  // power 2 in alpha
   glNormal3f(0, 0, -2);
   glTexCoord4f(0, 0, 4, 8);
-  glVertex3f(-1, -1, 0);
-  glVertex3f(1, -1, 0);
-  glVertex3f(1, 1, 0);
-  glVertex3f(-1, 1, 0);
-  glEnd();
+  ViewportQuad();
   shader.Disable();
   unsigned char px[3][4] = {};
   glReadPixels(0, 0, 3, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
