@@ -1,0 +1,91 @@
+#include "xwindow.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <sys/wait.h>
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult r;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+namespace {
+
+// libX11 is loaded at run time so that tests need not link it.
+struct Xlib {
+  void* lib = nullptr;
+  decltype(&XOpenDisplay) OpenDisplay = nullptr;
+  decltype(&XCloseDisplay) CloseDisplay = nullptr;
+  decltype(&XInternAtom) InternAtom = nullptr;
+  decltype(&XSendEvent) SendEvent = nullptr;
+  decltype(&XFlush) Flush = nullptr;
+  decltype(&XGetWindowAttributes) GetWindowAttributes = nullptr;
+  bool ok = false;
+  Xlib() {
+    lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;
+    OpenDisplay = reinterpret_cast<decltype(OpenDisplay)>(dlsym(lib, "XOpenDisplay"));
+    CloseDisplay = reinterpret_cast<decltype(CloseDisplay)>(dlsym(lib, "XCloseDisplay"));
+    InternAtom = reinterpret_cast<decltype(InternAtom)>(dlsym(lib, "XInternAtom"));
+    SendEvent = reinterpret_cast<decltype(SendEvent)>(dlsym(lib, "XSendEvent"));
+    Flush = reinterpret_cast<decltype(Flush)>(dlsym(lib, "XFlush"));
+    GetWindowAttributes = reinterpret_cast<decltype(GetWindowAttributes)>(dlsym(lib, "XGetWindowAttributes"));
+    ok = OpenDisplay && CloseDisplay && InternAtom && SendEvent && Flush && GetWindowAttributes;
+  }
+};
+
+Xlib& X() {
+  static Xlib x;
+  return x;
+}
+
+bool Mapped(uint32_t xwindow) {
+  if (!X().ok) return false;
+  Display* d = X().OpenDisplay(nullptr);
+  if (!d) return false;
+  XWindowAttributes a{};
+  const bool ok = X().GetWindowAttributes(d, xwindow, &a) && a.map_state == IsViewable;
+  X().CloseDisplay(d);
+  return ok;
+}
+
+}  // namespace
+
+bool WaitViewable(TGraphics g, int32_t timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const uint32_t w = GraphicsWindowId(g);
+  while (std::chrono::steady_clock::now() < end) {
+    if (Mapped(w)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+bool SendCloseRequest(uint32_t xwindow) {
+  if (!X().ok) return false;
+  Display* d = X().OpenDisplay(nullptr);
+  if (!d) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xwindow;
+  e.xclient.message_type = X().InternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(X().InternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const bool sent = X().SendEvent(d, xwindow, False, NoEventMask, &e) != 0;
+  X().Flush(d);
+  X().CloseDisplay(d);
+  return sent;
+}
