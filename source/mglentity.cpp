@@ -622,9 +622,9 @@ struct AxisWindow {
   float lo, hi, loWrapped, hiWrapped;
   int32_t N;
 
-  AxisWindow(float mapFocus, int32_t low, int32_t high, int32_t n)
-      : lo(static_cast<float>(static_cast<double>(mapFocus) + low)),
-        hi(static_cast<float>(static_cast<double>(mapFocus) + high)),
+  AxisWindow(float mapFocus, double low, double high, int32_t n)
+      : lo(static_cast<float>(mapFocus + low)),
+        hi(static_cast<float>(mapFocus + high)),
         loWrapped(static_cast<float>(static_cast<double>(lo) + n)),
         hiWrapped(static_cast<float>(static_cast<double>(hi) - n)),
         N(n) {}
@@ -706,7 +706,7 @@ int32_t TGLEntity::Update(float focusX, float focusZ, float mapFocusX, float map
     if (water2) water2->update(0.02f, *terrain);
   }
   const AxisWindow zWin(mapFocusZ, leftLimit, rightLimit, N);
-  const AxisWindow xWin(mapFocusX, -farLimit, -nearLimit, N);
+  const AxisWindow xWin(mapFocusX, -static_cast<double>(farLimit), -static_cast<double>(nearLimit), N);
 
   // The list never holds more than the table, so a bound on the walk costs
   // nothing and keeps a damaged link from looping.
