@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -722,7 +723,8 @@ TEST(EntityTerrainRecipe, LayersDrawOrderAndColours) {
   TTerrain base;
   base.Init(3, 200);
   base.Perlin(15, 20, 90, 100, 0);
-  const float red = float(0.5 + 21 / 255.0), green = float(0.5 + 26 / 255.0);
+  const float red = float(0.5 + 21 / 255.0), green = float(0.5 + 26 / 255.0),
+              blue = float(0.5 + 20 / 255.0);
   int32_t baseCells = 0;
   for (int32_t x = 0; x < 200; ++x) {
     for (int32_t z = 0; z < 200; ++z) {
@@ -738,6 +740,7 @@ TEST(EntityTerrainRecipe, LayersDrawOrderAndColours) {
         if (!flat) {
           ASSERT_EQ(c.red, float(red * f)) << x << "," << z;
           ASSERT_EQ(c.green, float(green * f)) << x << "," << z;
+          ASSERT_EQ(c.blue, float(blue * f)) << x << "," << z;
         }
       }
     }
@@ -764,6 +767,25 @@ TEST(EntityTerrainRecipe, LayersDrawOrderAndColours) {
   EXPECT_EQ(s.terrain->land[5][5].model, -1);
   EXPECT_EQ(s.bShowWater, 0);
   EXPECT_EQ(s.fWaterHeight, 0.5f);
+  SetClockHook({});
+}
+
+TEST(EntityTerrainRecipe, HighLandIsChoppedBelowTwentyFive) {
+  SetClockHook([] { return 7; });
+  TGLEntity s;
+  s.AddTerrain(100, 40, 0.2f, 0, 1, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f);
+  TTerrain base;
+  base.Init(3, 100);
+  base.Perlin(40, 10, 90, 100, 0);
+  float highest = 0, baseHighest = 0;
+  for (int32_t x = 0; x < 100; ++x) {
+    for (int32_t z = 0; z < 100; ++z) {
+      highest = std::max(highest, s.terrain->land[x][z].height);
+      baseHighest = std::max(baseHighest, base.land[x][z].height);
+    }
+  }
+  EXPECT_GT(baseHighest, 25);
+  EXPECT_LE(highest, 25);
   SetClockHook({});
 }
 

@@ -440,28 +440,33 @@ TEST(TerrainSculpt, Cases) {
 }
 
 TEST(TerrainWater, InitWaterDrawsThreePerCell) {
-  TTerrain t;
-  t.Init(0, 64);
-  SeedRnd(21);
-  t.InitWater(1, 0.2f);
-  EXPECT_EQ(DrawsSince(21), 64 * 64 * 3);
-  EXPECT_EQ(t.isWater, 1);
-  EXPECT_EQ(t.waterHeight, 1);
-  EXPECT_EQ(t.min_height, float(1 - double(0.2f)));
-  EXPECT_EQ(t.max_height, float(1 + double(0.2f)));
-  SeedRnd(21);
-  const double d1 = RndDraw(), d2 = RndDraw(), d3 = RndDraw();
-  float speed = float(d1 * 0.5);
-  if (speed < 0.1f) speed = 0.1f;
-  EXPECT_EQ(t.land[0][0].direction, d2 <= 0.5 ? -speed : speed);
-  EXPECT_EQ(t.land[0][0].height, float(1 + double(0.2f) * d3));
-  for (int32_t x = 0; x < 64; ++x) {
-    for (int32_t z = 0; z < 64; ++z) {
-      const TTerrainItem& c = t.land[x][z];
-      ASSERT_GE(std::fabs(c.direction), 0.1f);
-      ASSERT_LT(std::fabs(c.direction), 0.5f);
-      ASSERT_GE(c.height, 1);
-      ASSERT_LT(c.height, 1.2f);
+  struct Case {
+    float level, range;
+  } cases[] = {{1, 0.2f}, {0, 0.2f}, {-3, 1.5f}};
+  for (const Case& c : cases) {
+    TTerrain t;
+    t.Init(0, 64);
+    SeedRnd(21);
+    t.InitWater(c.level, c.range);
+    EXPECT_EQ(DrawsSince(21), 64 * 64 * 3);
+    EXPECT_EQ(t.isWater, 1);
+    EXPECT_EQ(t.waterHeight, c.level);
+    EXPECT_EQ(t.min_height, float(double(c.level) - c.range));
+    EXPECT_EQ(t.max_height, float(double(c.level) + c.range));
+    SeedRnd(21);
+    const double d1 = RndDraw(), d2 = RndDraw(), d3 = RndDraw();
+    float speed = float(d1 * 0.5);
+    if (speed < 0.1f) speed = 0.1f;
+    EXPECT_EQ(t.land[0][0].direction, d2 <= 0.5 ? -speed : speed);
+    EXPECT_EQ(t.land[0][0].height, float(c.level + double(c.range) * d3));
+    for (int32_t x = 0; x < 64; ++x) {
+      for (int32_t z = 0; z < 64; ++z) {
+        const TTerrainItem& cell = t.land[x][z];
+        ASSERT_GE(std::fabs(cell.direction), 0.1f);
+        ASSERT_LT(std::fabs(cell.direction), 0.5f);
+        ASSERT_GE(cell.height, c.level);
+        ASSERT_LT(cell.height, c.level + c.range);
+      }
     }
   }
   // Independent of maxTiles: a small layer fills the whole 64 x 64 block.
