@@ -314,7 +314,7 @@ int32_t OpenEMU1(const String& path) {
   CMIDiskSize = 0;
   Print(u"Open Em1=" + path);
   TStream s;
-  if (!s.OpenRead(path)) return 0;
+  if (FileType(path) != 1 || !s.OpenRead(path)) return 0;
   s.Seek(kEm1DataSearch);
   ByteReader r(s);
   int64_t pos = 0, start = 0, gap = 0;

@@ -330,6 +330,7 @@ int32_t TMFolder::CheckDirectoryCount(int32_t index) {
 
 String TMFolder::GetFileAlias(const String& path, const String& alias, int32_t type) {
   if (PrefLoadFileAlias == 0) return alias;
+  if ((type == FileKindEm1 || type == FileKindEbl) && FileType(path) != 1) return alias;
   String result;
   if (type == FileKindEm1) {
     TStream s;

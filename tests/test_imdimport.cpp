@@ -273,14 +273,18 @@ TEST_F(ImdTest, OpenRefusesFilesCutShort) {
   }
 }
 
-TEST_F(ImdTest, FolderNamedLikeAnImageIsRefused) {
+TEST_F(ImdTest, OnlyRegularFilesAreRead) {
   const String folder = dir.Path(u"x.imd");
   ASSERT_EQ(mkdir(Utf8(folder).c_str(), 0755), 0);
+  const String pipe = dir.Path(u"pipe.imd");
+  ASSERT_EQ(mkfifo(Utf8(pipe).c_str(), 0644), 0);
   CapturePrint out;
-  EXPECT_EQ(OpenIMD(folder), 0);
-  EXPECT_EQ(ConvertIMDToBinary(folder), 0);
-  EXPECT_EQ(OpenIMD(dir.Path(u"missing.imd")), 0);
+  for (const String& path : {folder, pipe, dir.Path(u"missing.imd")}) {
+    EXPECT_EQ(OpenIMD(path), 0);
+    EXPECT_EQ(ConvertIMDToBinary(path), 0);
+  }
   EXPECT_TRUE(out.lines.empty());
+  EXPECT_EQ(OpenEMU1(pipe), 0);  // would block if it were opened
 }
 
 TEST_F(ImdTest, ResetClosesTheImage) {

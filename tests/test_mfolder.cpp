@@ -199,10 +199,11 @@ TEST_F(FolderTest, ListsAFolderWithTypesSizesAndDisplayNames) {
   tmp.Write(u"pic.JPEG", "j");
   MakeDir(tmp.Path(u"Sub"));
   MakeDir(tmp.Path(u"Tool.app"));
+  ASSERT_EQ(mkfifo(Utf8(tmp.Path(u"pipe.em1")).c_str(), 0644), 0);
 
   TMFolder f;
   EXPECT_EQ(f.GetDir(root), 0);
-  EXPECT_EQ(f.FCount, 9);
+  EXPECT_EQ(f.FCount, 10);
   EXPECT_EQ(f.CurrDir, root);
   EXPECT_EQ(Find(f, u".hidden"), -1);
   struct Want {
@@ -218,6 +219,7 @@ TEST_F(FolderTest, ListsAFolderWithTypesSizesAndDisplayNames) {
       {u"pic.JPEG", u"pic", u"JPEG", 1, 8},
       {u"Sub", u"Sub", u"", 0, 1},
       {u"Tool.app", u"Tool", u"app", -1, 23},
+      {u"pipe.em1", u"pipe", u"em1", -1, -1},
   };
   for (const Want& w : wants) {
     SCOPED_TRACE(Utf8(w.name));
@@ -266,6 +268,9 @@ TEST_F(FolderTest, DisplayNamesFromSamplerFiles) {
   }
   EXPECT_EQ(f.GetFileAlias(tmp.Path(u"missing.em1"), u"m", 47), u"m");
   EXPECT_EQ(f.GetFileAlias(tmp.Path(u"missing.ebl"), u"m", 56), u"m");
+  const String pipe = tmp.Path(u"pipe.em1");
+  ASSERT_EQ(mkfifo(Utf8(pipe).c_str(), 0644), 0);
+  EXPECT_EQ(f.GetFileAlias(pipe, u"p", 47), u"p");
 }
 
 TEST_F(FolderTest, SetDirListsTheFolderPartOnce) {

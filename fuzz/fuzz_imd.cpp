@@ -1,0 +1,71 @@
+// Reads arbitrary bytes as an IMD disk image.
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "../tests/support/imdimage.h"
+#include "files.h"
+#include "imdimport.h"
+
+namespace {
+
+void WriteSeed(const std::string& dir, const std::string& name, const std::string& bytes) {
+  std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+}
+
+std::string Directory() {
+  return imd::Entries({imd::Entry("PIANO", "VC", 0, 2), imd::Entry("DRUMS", "SQ", 0, 3),
+                       "\xE5" + imd::Entry("GONE", "VC").substr(1), imd::Entry("BASS", "VC", 0, 9),
+                       imd::EndOfDirectory()});
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetPrintHook([](const std::string&) {});
+  InitIMDImportUnit();
+  if (const char* dir = std::getenv("FUZZ_WRITE_SEEDS")) {
+    imd::CmiDisk disk(24, Directory());
+    disk.Put(256 + 5042, 3);
+    disk.Put(256 + 5050, 1);
+    WriteSeed(dir, "disk117", disk.Image("1.17"));
+    WriteSeed(dir, "disk111maps", disk.Image("1.11", 12, true));
+    const std::string ff(2, '\xFF');
+    WriteSeed(dir, "markerFC",
+              imd::CmiDisk(24, Directory(), "\x7F" + ff + std::string("\xFC\0\x05", 3)).Image("1.17", 8));
+    std::string tracks = imd::Header() + imd::TrackHeader({1, 3, 2}, 0xC0) + imd::Normal("abc") +
+                         imd::Compressed('c') + imd::Normal(std::string(128, 'x'));
+    WriteSeed(dir, "tracks", tracks);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/fuzz_imd." + std::to_string(getpid()) + ".imd";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  const String p = FromUtf8(path);
+  ConvertIMDToBinary(p);
+  const int32_t opened = OpenIMD(p);
+  Check(CMIRamDisk.size() == static_cast<size_t>(CMIRamDiskSize));
+  Check(CMIFileCount >= 0 && CMIFileCount <= CMIMaxFiles);
+  if (opened) {
+    Check(CMIDisk == p && CMIDiskSize == CMIRamDiskSize);
+    for (int32_t i = 0; i < CMIFileCount; ++i) {
+      const TCMISample& v = *CMIFileStructure[i];
+      Check(v.Extension == u"VC" && v.vcStart > 0 && v.LoopStart <= 255 * 128 && v.LoopEnd <= 255 * 128);
+    }
+  } else {
+    Check(CMIFileCount == 0 && CMIDisk.empty() && CMIDiskSize == 0);
+  }
+  return 0;
+}
