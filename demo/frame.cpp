@@ -1,0 +1,184 @@
+// The frame: the scene store's update, the shadow, geometry, light and
+// composition passes, the help text and the flip; and the set-up of the
+// three programs.
+#include <GL/glew.h>
+
+#include "flightdemo.h"
+#include "gltext.h"
+#include "graphics.h"
+#include "mglcamera.h"
+
+const float shadowRange = 0.1f;
+const float shadowFalloff = 0.3f;
+const int32_t DrawLeftLimit = -22;
+const int32_t DrawRightLimit = 22;
+const int32_t DrawNearLimit = -5;
+const int32_t DrawFarLimit = 40;
+
+int32_t RedrawScreen() {
+  DisplayFBO();
+  DebugInitText();
+  GLDrawText(S("alt = vertical power"), 10, 10);
+  GLDrawText(S("left/right = direction"), 10, 26);
+  GLDrawText(S("up/down = forward"), 10, 42);
+  GLDrawText(S("ctrl = fire"), 10, 74);
+  Flip(-1);
+  return 0;
+}
+
+int32_t DisplayFBO() {
+  const float x = shipXPos, z = shipZPos, mapX = realShipXPos, mapZ = realShipZPos;
+  Entity->Update(x, z, mapX, mapZ, DrawLeftLimit, DrawRightLimit, DrawNearLimit, DrawFarLimit, mapSize);
+  shadows(x, z, mapX, mapZ, DrawLeftLimit, DrawRightLimit, DrawNearLimit, DrawFarLimit, mapSize);
+  FillBuffers(x, z, mapX, mapZ, DrawLeftLimit, DrawRightLimit, DrawNearLimit, DrawFarLimit, mapSize);
+  FauxLighting(x, z, mapX, mapZ, DrawLeftLimit, DrawRightLimit, DrawNearLimit, DrawFarLimit, mapSize);
+  InitDebugFlatRendering();
+  RenderToScreen();
+  return 0;
+}
+
+int32_t shadows(float x, float z, float mapX, float mapZ, int32_t left, int32_t right, int32_t nearLimit,
+                int32_t farLimit, int32_t size) {
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendEquation(GL_FUNC_ADD);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(depthFBOID));
+  glViewport(0, 0, ScreenWidth * 3, ScreenHeight * 3);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // The sun follows the ship; placing the sun camera negates the z of the
+  // sun's own position and look-at point, which the later passes send.
+  Entity->SetCurrent(mySunLight);
+  Entity->SetLookatPosFromEntity(myShipObject);
+  Entity->SetMoveBy(-20, 0, 0);
+  Entity->SetCurrent(mySunCamera);
+  Entity->SetCameraView(ViewTypeTelephoto);
+  Entity->SetPosFromEntity(mySunLight);
+  Entity->SetCurrent(mySunLight);
+
+  glDisable(GL_CULL_FACE);
+  Entity->DrawShadowModels(x, z, mapX, mapZ, left, right, nearLimit, farLimit, size);
+  setTextureMatrix(7);
+  return 0;
+}
+
+int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int32_t right, int32_t nearLimit,
+                    int32_t farLimit, int32_t size) {
+  fbo->bindTextureArray(*fboTextures);
+  glViewport(0, 0, ScreenWidth, ScreenHeight);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Shader->Enable();
+
+  // Selecting the camera re-applies the view type the shared slot holds
+  // (the sun's); the chase view must follow.
+  Entity->SetCurrent(myCamera);
+  Entity->SetCameraView(ViewTypeStandard);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+
+  Shader->setUniformFloat1(S("shadowRange"), shadowRange);
+  Shader->setUniformFloat1(S("shadowFalloff"), shadowFalloff);
+  Entity->SetCurrent(mySunLight);
+  Entity->SetShaderPos(*Shader, S("lightPos"));
+  Entity->SetShaderLookat(*Shader, S("lightLookat"));
+  Entity->SetShaderColor(*Shader, S("lightColor"));
+  Shader->setUniformInt1(S("ShadowMap"), 7);
+  glActiveTextureARB(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(depthTextureId));
+
+  Entity->DrawModels(x, z, mapX, mapZ, left, right, nearLimit, farLimit, size);
+  Shader->Disable();
+  fbo->unbind();
+  return 0;
+}
+
+int32_t FauxLighting(float x, float z, float mapX, float mapZ, int32_t left, int32_t right,
+                     int32_t nearLimit, int32_t farLimit, int32_t size) {
+  fboSingle->bindTexture();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  LightShader->Enable();
+  glBlendFunc(GL_DST_COLOR, GL_ONE);
+  LightShader->setUniformFloat2(S("screenRes"), static_cast<float>(ScreenWidth),
+                                static_cast<float>(ScreenHeight));
+  fboTextures->BindDeferredTextures(*LightShader);
+  Entity->DrawFauxLights(x, z, mapX, mapZ, left, right, nearLimit, farLimit, size);
+  LightShader->Disable();
+  fboSingle->unbind();
+  return 0;
+}
+
+int32_t RenderToScreen() {
+  PostShader->Enable();
+  fboSingle->BindToShader(*PostShader, 5);
+  fboTextures->BindDeferredTextures(*PostShader);
+  Entity->SetCurrent(mySunLight);
+  Entity->SetShaderPos(*PostShader, S("lightPos"));
+  Entity->SetShaderLookat(*PostShader, S("lightLookat"));
+  Entity->SetShaderColor(*PostShader, S("LightColor"));
+  Entity->SetCurrent(myShadow);
+  Entity->SetShaderColor(*PostShader, S("ShadowColor"));
+  PostShader->setUniformFloat3(S("shipPos"), shipXPos, shipYPos, shipZPos);
+  PostShader->setUniformInt1(S("Time"), MilliSecs());
+  PostShader->setUniformFloat2(S("resolution"), static_cast<float>(ScreenWidth),
+                               static_cast<float>(ScreenHeight));
+  RenderScreenQuad(1.0f);
+  PostShader->Disable();
+  return 0;
+}
+
+namespace {
+
+// Loads, compiles and links one program; a failure ends the program after
+// its error lines.
+void SetUpProgram(TGLShader& program, const char* vertex, const char* fragment) {
+  program.Load(ShaderDir + S(vertex), ShaderDir + S(fragment));
+  if (program.Error != 0) program.ErrorReport();
+  program.link();
+  if (program.Error != 0) program.ErrorReport();
+}
+
+}  // namespace
+
+int32_t InitShaders() {
+  SetUpProgram(*Shader, "fboX1vert.c", "fboX1frag.c");
+  SetUpProgram(*LightShader, "lightXvert.c", "lightXfrag.c");
+  SetUpProgram(*PostShader, "deferredX1vert.c", "deferredX1frag.c");
+  return 0;
+}
+
+// The same return to the screen as the frame's.
+int32_t InitFlatRendering() { return InitDebugFlatRendering(); }
+
+int32_t Debug(int32_t type, int32_t textureId) {
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendEquation(GL_FUNC_ADD);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-400, 400, -320, 320, 1, 20);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glActiveTextureARB(GL_TEXTURE0);
+  glEnable(GL_DEPTH_TEST);
+  const int32_t texture = textureId <= -1 ? fboSingle->texture_ids[0] : textureId;
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+  glEnable(GL_TEXTURE_2D);
+  glTranslated(0, 0, -1);
+  glBegin(GL_QUADS);
+  glColor4f(1, 1, 1, 1);
+  if (type >= 0 && type <= 3) {
+    const float left = 200, right = 400;
+    const float bottom = -320.0f + 160.0f * static_cast<float>(type), top = bottom + 160.0f;
+    glTexCoord2f(0, 0);
+    glVertex3f(left, bottom, 0);
+    glTexCoord2f(1, 0);
+    glVertex3f(right, bottom, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(right, top, 0);
+    glTexCoord2f(0, 1);
+    glVertex3f(left, top, 0);
+  }
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+  return 0;
+}
