@@ -4,13 +4,17 @@
 #include <vector>
 
 #include "events.h"
+#include "glmatrix.h"
 #include "gltest.h"
 #include "mglcamera.h"
 #include "tempdir.h"
 
 namespace {
 
-using Mat = std::array<double, 16>;  // column-major
+using glmatrix::Integer;
+using glmatrix::Mat;
+using glmatrix::Multiply;
+using glmatrix::Read;
 struct V3 {
   double x, y, z;
 };
@@ -35,18 +39,6 @@ Mat LookAt(V3 eye, V3 at) {
   const V3 u = Cross(s, f);
   return {s.x, u.x, -f.x, 0, s.y,          u.y,          -f.y,        0,
           s.z, u.z, -f.z, 0, -Dot(s, eye), -Dot(u, eye), Dot(f, eye), 1};
-}
-
-Mat Read(GLenum which) {
-  Mat m{};
-  glGetDoublev(which, m.data());
-  return m;
-}
-
-GLint Integer(GLenum what) {
-  GLint v = -1;
-  glGetIntegerv(what, &v);
-  return v;
 }
 
 void ExpectMatrix(const Mat& actual, const Mat& expected) {
@@ -444,13 +436,7 @@ TEST_F(CameraGLTest, LookatOperationsMultiplyOntoTheCurrentMatrix) {
   glLoadIdentity();
   glTranslated(0, 0, -5);
   const Mat base = Read(GL_MODELVIEW_MATRIX);
-  auto times = [](const Mat& a, const Mat& b) {
-    Mat r{};
-    for (int c = 0; c < 4; c++)
-      for (int row = 0; row < 4; row++)
-        for (int k = 0; k < 4; k++) r[c * 4 + row] += a[k * 4 + row] * b[c * 4 + k];
-    return r;
-  };
+  const auto times = Multiply;
 
   TGLCamera cam;
   cam.SetCamera(2, 3, 4, 0, 1, -6);

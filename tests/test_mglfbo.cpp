@@ -3,41 +3,22 @@
 #include <cmath>
 #include <memory>
 
+#include "glmatrix.h"
 #include "gltest.h"
 #include "mglfbo.h"
 #include "tempdir.h"
 
 namespace {
 
-using Mat = std::array<double, 16>;  // column-major, as GL keeps it
-
-Mat Multiply(const Mat& a, const Mat& b) {
-  Mat r{};
-  for (int c = 0; c < 4; c++)
-    for (int row = 0; row < 4; row++) {
-      double s = 0;
-      for (int k = 0; k < 4; k++) s += a[k * 4 + row] * b[c * 4 + k];
-      r[c * 4 + row] = s;
-    }
-  return r;
-}
+using glmatrix::Integer;
+using glmatrix::Mat;
+using glmatrix::Multiply;
+using glmatrix::Read;
 
 std::array<double, 4> Apply(const Mat& m, double x, double y, double z) {
   std::array<double, 4> r{};
   for (int row = 0; row < 4; row++) r[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
   return r;
-}
-
-Mat Read(GLenum which) {
-  Mat m{};
-  glGetDoublev(which, m.data());
-  return m;
-}
-
-GLint Integer(GLenum what) {
-  GLint v = -1;
-  glGetIntegerv(what, &v);
-  return v;
 }
 
 GLint TexLevel(int32_t texture, GLenum what) {
