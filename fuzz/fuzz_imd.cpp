@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as an IMD disk image.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -8,13 +9,10 @@
 
 #include "../tests/support/imdimage.h"
 #include "files.h"
+#include "fuzzhelp.h"
 #include "imdimport.h"
 
 namespace {
-
-void WriteSeed(const std::string& dir, const std::string& name, const std::string& bytes) {
-  std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
-}
 
 std::string Directory() {
   return imd::Entries({imd::Entry("PIANO", "VC", 0, 2), imd::Entry("DRUMS", "SQ", 0, 3),
@@ -22,14 +20,20 @@ std::string Directory() {
                        imd::EndOfDirectory()});
 }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+}  // namespace
 
+namespace {
+// The file each input is written to, removed at exit.
+const std::string& InputPath() {
+  static const std::string path = "/tmp/fuzz_imd." + std::to_string(getpid()) + ".imd";
+  return path;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetPrintHook([](const std::string&) {});
+  InputPath();  // made before the exit handler, so it outlives it
+  std::atexit([] { std::remove(InputPath().c_str()); });
   InitIMDImportUnit();
   if (const char* dir = std::getenv("FUZZ_WRITE_SEEDS")) {
     imd::CmiDisk disk(24, Directory());
@@ -48,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/fuzz_imd." + std::to_string(getpid()) + ".imd";
+  const std::string& path = InputPath();
   {
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -56,16 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const String p = FromUtf8(path);
   ConvertIMDToBinary(p);
   const int32_t opened = OpenIMD(p);
-  Check(CMIRamDisk.size() == static_cast<size_t>(CMIRamDiskSize));
-  Check(CMIFileCount >= 0 && CMIFileCount <= CMIMaxFiles);
+  FuzzCheck(CMIRamDisk.size() == static_cast<size_t>(CMIRamDiskSize));
+  FuzzCheck(CMIFileCount >= 0 && CMIFileCount <= CMIMaxFiles);
   if (opened) {
-    Check(CMIDisk == p && CMIDiskSize == CMIRamDiskSize);
+    FuzzCheck(CMIDisk == p && CMIDiskSize == CMIRamDiskSize);
     for (int32_t i = 0; i < CMIFileCount; ++i) {
       const TCMISample& v = *CMIFileStructure[i];
-      Check(v.Extension == u"VC" && v.vcStart > 0 && v.LoopStart <= 255 * 128 && v.LoopEnd <= 255 * 128);
+      FuzzCheck(v.Extension == u"VC" && v.vcStart > 0 && v.LoopStart <= 255 * 128 && v.LoopEnd <= 255 * 128);
     }
   } else {
-    Check(CMIFileCount == 0 && CMIDisk.empty() && CMIDiskSize == 0);
+    FuzzCheck(CMIFileCount == 0 && CMIDisk.empty() && CMIDiskSize == 0);
   }
   return 0;
 }

@@ -1,29 +1,29 @@
 // Reads arbitrary bytes as sampler files ("em1", "ebl") and as names for the
 // path functions and the file-type table.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include <unistd.h>
 
+#include "fuzzhelp.h"
 #include "imdimport.h"
 #include "mfolder.h"
 
 namespace {
-
-void WriteSeed(const std::string& dir, const std::string& name, const std::string& bytes) {
-  std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+// The file each input is written to, removed at exit.
+const std::string& InputPath() {
+  static const std::string path = "/tmp/fuzz_names." + std::to_string(getpid());
+  return path;
 }
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetPrintHook([](const std::string&) {});
+  InputPath();  // made before the exit handler, so it outlives it
+  std::atexit([] { std::remove(InputPath().c_str()); });
   InitMFolderUnit();
   if (const char* dir = std::getenv("FUZZ_WRITE_SEEDS")) {
     std::string em1(700, '\x01');
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static const std::string path = "/tmp/fuzz_names." + std::to_string(getpid());
+  const std::string& path = InputPath();
   const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
   const String p = FromUtf8(path);
   switch (data[0] & 3) {
@@ -50,23 +50,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::ofstream(path, std::ios::binary) << body;
       TMFolder folder;
       const String alias = folder.GetFileAlias(p, u"alias", (data[0] & 3) == 0 ? FileKindEm1 : FileKindEbl);
-      Check(alias.size() <= 5 + 3 + 32);
+      FuzzCheck(alias.size() <= 5 + 3 + 32);
       break;
     }
     case 2:
       std::ofstream(path, std::ios::binary) << body;
-      Check(OpenEMU1(p) == 1);
-      Check(CMIDataStart >= 0 && CMIDataStart <= CMIDataEnd);
+      FuzzCheck(OpenEMU1(p) == 1);
+      FuzzCheck(CMIDataStart >= 0 && CMIDataStart <= CMIDataEnd);
       break;
     default: {
       // The name as 16-bit code units.
       String name;
       for (size_t i = 0; i + 1 < body.size(); i += 2)
         name += static_cast<char16_t>(static_cast<uint8_t>(body[i]) | (static_cast<uint8_t>(body[i + 1]) << 8));
-      for (const String& r : {GetPreviousDir(name), GetFirstDir(name), GetLastDir(name)}) Check(r.size() <= 255);
+      for (const String& r : {GetPreviousDir(name), GetFirstDir(name), GetLastDir(name)}) FuzzCheck(r.size() <= 255);
       const int32_t type = GetFileType(name, 8);
-      Check(SoundHandled == 0 || SoundHandled == 1);
-      Check(type >= -1 && type <= 57);
+      FuzzCheck(SoundHandled == 0 || SoundHandled == 1);
+      FuzzCheck(type >= -1 && type <= 57);
       break;
     }
   }
