@@ -33,7 +33,8 @@ struct State {
   TTimer next_timer = 1;
   Polled polled;
   // Producer side of window input.
-  bool app_active = true;
+  bool app_active = true;      // no "activated" at start-up
+  TGraphics focus_lost_from = 0;  // window that lost the focus, -1 unknown
   int32_t mouse_x = 0, mouse_y = 0;
 };
 
@@ -128,12 +129,12 @@ void PostWindowEvent(const SDL_Event& e) {
           PostEvent(AppTerminateEvent, g);
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (s.app_active) {
-            s.app_active = false;
-            PostEvent(AppSuspendEvent, g);
-          }
+          // Decided once the pending input is read: the focus may only have
+          // moved to another window of ours.
+          if (s.app_active) s.focus_lost_from = g ? g : -1;
           return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          s.focus_lost_from = 0;
           if (!s.app_active) {
             s.app_active = true;
             PostEvent(AppResumeEvent, g);
@@ -152,6 +153,12 @@ void PumpWindowEvents() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) PostWindowEvent(e);
+  State& s = St();
+  if (s.focus_lost_from != 0 && !SDL_GetKeyboardFocus()) {
+    s.app_active = false;
+    PostEvent(AppSuspendEvent, s.focus_lost_from > 0 ? s.focus_lost_from : 0);
+    s.focus_lost_from = 0;
+  }
 }
 
 void PostTick(TTimer handle, int32_t count) {

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <map>
+#include <string>
+
+#include <unistd.h>
 
 #include "events.h"
 
@@ -39,6 +42,15 @@ bool InitVideo() {
   return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
 }
 
+// The executable's file name: the title until the program sets one.
+std::string ProgramName() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::string();
+  const std::string path(buf, static_cast<size_t>(n));
+  return path.substr(path.rfind('/') + 1);
+}
+
 // No window, no program: say why and end.
 [[noreturn]] void Fail(const std::string& line) {
   Print(line);
@@ -64,7 +76,7 @@ TGraphics GLGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz
   Uint32 wflags = SDL_WINDOW_OPENGL;
   wflags |= (flags & GRAPHICS_HIDDEN) ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (depth != 0) wflags |= SDL_WINDOW_FULLSCREEN;
-  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, wflags);
+  SDL_Window* window = SDL_CreateWindow(ProgramName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, wflags);
   if (!window) {
     Fail(std::string("Unable to open a window: ") + SDL_GetError());
     return 0;

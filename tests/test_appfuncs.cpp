@@ -113,7 +113,7 @@ TEST_F(TitleTest, SetAppTitleNamesTheLastWindow) {
   for (int c = 32; c <= 126; ++c) printable += static_cast<char>(c);
   EXPECT_EQ(SetAppTitle(FromLatin1(printable)), 0);
   EXPECT_EQ(GraphicsTitle(opened[1]), FromLatin1(printable));
-  EXPECT_EQ(GraphicsTitle(opened[0]), S(""));
+  EXPECT_EQ(GraphicsTitle(opened[0]), S("test_appfuncs"));  // the program's name until set
   // As the window system shows it.
   const CommandResult r = RunCommand("xdotool getwindowname " + std::to_string(GraphicsWindowId(opened[1])));
   EXPECT_EQ(r.status, 0);

@@ -420,4 +420,44 @@ TEST_F(AvrelWindow, WindowManagerCloseRequestEndsProgMain) {
   EXPECT_EQ(app.AppQueue, AppTerminateEvent);
 }
 
+TEST_F(AvrelWindow, FocusLossAndRegainSuspendAndResume) {
+  class Watcher : public TAvrel {
+   public:
+    uint32_t xid = 0;
+    int32_t ticks = 0, phase = 0;
+    std::vector<int32_t> active;
+    int32_t MTimer(int32_t) override {
+      ++ticks;
+      if (phase == 0 && ticks == 2) {
+        EXPECT_EQ(RunCommand("xdotool windowfocus --sync " + std::to_string(xid)).status, 0);
+        phase = 1;
+      } else if (phase == 1 && ticks == 20) {
+        EXPECT_TRUE(FocusNothing());
+        phase = 2;
+      } else if (phase == 2 && AppActive == 0) {
+        active.push_back(0);
+        EXPECT_EQ(RunCommand("xdotool windowfocus --sync " + std::to_string(xid)).status, 0);
+        phase = 3;
+      } else if (phase == 3 && AppActive == 1) {
+        active.push_back(1);
+        AppQuit = 1;
+      }
+      if (ticks > 2000) AppQuit = 1;
+      return 0;
+    }
+  } app;
+  CapturePrint out;
+  app.xid = xid_;
+  app.SetTimer(0, 100);
+  app.ProgMain();
+  EXPECT_EQ(app.active, (std::vector<int32_t>{0, 1}));
+  std::vector<std::string> focusLines;
+  for (const std::string& l : out.lines)
+    if (l != "progmain") focusLines.push_back(l);
+  // Windows of other tests on the display may move the focus too: the lines
+  // alternate, starting with a loss.
+  ASSERT_GE(focusLines.size(), 2u);
+  for (size_t i = 0; i < focusLines.size(); ++i) EXPECT_EQ(focusLines[i], i % 2 ? "app resume" : "app suspend");
+}
+
 }  // namespace

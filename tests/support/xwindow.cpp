@@ -32,6 +32,8 @@ struct Xlib {
   decltype(&XSendEvent) SendEvent = nullptr;
   decltype(&XFlush) Flush = nullptr;
   decltype(&XGetWindowAttributes) GetWindowAttributes = nullptr;
+  decltype(&XSetInputFocus) SetInputFocus = nullptr;
+  decltype(&XSync) Sync = nullptr;
   bool ok = false;
   Xlib() {
     lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -42,7 +44,10 @@ struct Xlib {
     SendEvent = reinterpret_cast<decltype(SendEvent)>(dlsym(lib, "XSendEvent"));
     Flush = reinterpret_cast<decltype(Flush)>(dlsym(lib, "XFlush"));
     GetWindowAttributes = reinterpret_cast<decltype(GetWindowAttributes)>(dlsym(lib, "XGetWindowAttributes"));
-    ok = OpenDisplay && CloseDisplay && InternAtom && SendEvent && Flush && GetWindowAttributes;
+    SetInputFocus = reinterpret_cast<decltype(SetInputFocus)>(dlsym(lib, "XSetInputFocus"));
+    Sync = reinterpret_cast<decltype(Sync)>(dlsym(lib, "XSync"));
+    ok = OpenDisplay && CloseDisplay && InternAtom && SendEvent && Flush && GetWindowAttributes && SetInputFocus &&
+         Sync;
   }
 };
 
@@ -88,4 +93,14 @@ bool SendCloseRequest(uint32_t xwindow) {
   X().Flush(d);
   X().CloseDisplay(d);
   return sent;
+}
+
+bool FocusNothing() {
+  if (!X().ok) return false;
+  Display* d = X().OpenDisplay(nullptr);
+  if (!d) return false;
+  X().SetInputFocus(d, None, RevertToNone, CurrentTime);
+  X().Sync(d, False);
+  X().CloseDisplay(d);
+  return true;
 }

@@ -20,3 +20,6 @@ bool WaitViewable(TGraphics g, int32_t timeoutMs = 5000);
 // Sends WM_DELETE_WINDOW to the window from a connection of its own, as a
 // window manager does when its close button is pressed.
 bool SendCloseRequest(uint32_t xwindow);
+
+// Takes the keyboard focus away from every window.
+bool FocusNothing();
