@@ -632,7 +632,8 @@ class ModelFileReader {
   }
 
   bool Name(int32_t size) {
-    if (size < 0 || size > Left()) return Refuse("name length " + std::to_string(size) + " is out of range");
+    if (size < 0) return Refuse("name length " + std::to_string(size) + " is out of range");
+    NeedBytes(size);
     const String name = s_.ReadString(size);
     if (open_.IsOpen()) DropOpen("model \"" + Utf8(open_.Model().name) + "\" is incomplete and was not kept");
     if (objects_ >= MaxFileObjects) return Refuse("more than 40 object models");
@@ -697,7 +698,8 @@ class ModelFileReader {
 
   bool Group(int version) {
     const int32_t length = s_.ReadInt();
-    if (length < 0 || length > Left()) return Refuse("group name length " + std::to_string(length) + " is out of range");
+    if (length < 0) return Refuse("group name length " + std::to_string(length) + " is out of range");
+    NeedBytes(length);
     const String name = s_.ReadString(length);
     const int32_t count = s_.ReadInt();
     Print(std::string(version == 4 ? "Group4" : version == 3 ? "Group3" : version == 2 ? "Group2" : "Group1") +
