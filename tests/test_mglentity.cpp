@@ -424,10 +424,12 @@ TEST(EntitySetters, MatrixByKind) {
         EXPECT_EQ(Pos(st.E(src)), (V3{10, 20, 30})) << what;
         EXPECT_EQ(Look(st.E(src)), (V3{40, 50, 60})) << what;
       }
-      if (std::string(row.name) == "SetFromEntity")
+      if (std::string(row.name) == "SetFromEntity") {
         EXPECT_EQ((V3{e.xRot, e.yRot, e.zRot}), (V3{7, 8, 9})) << what;
-      if (std::string(row.name) == "SetDifferences")
+      }
+      if (std::string(row.name) == "SetDifferences") {
         EXPECT_EQ((V3{e.xDiff, e.yDiff, e.zDiff}), (V3{-3, -3, -3})) << what;
+      }
     }
   }
 }
@@ -693,8 +695,8 @@ TEST(EntityUpdate, WildValuesStayDefined) {
 // ---- terrain recipe ------------------------------------------------------------------
 
 TEST(EntityTerrainRecipe, LayersDrawOrderAndColours) {
-  const int32_t clock = 424242;
-  SetClockHook([clock] { return clock; });
+  constexpr int32_t clock = 424242;
+  SetClockHook([] { return clock; });
   TGLEntity s;
   const int32_t first = s.Add(EntityModel);
   const int32_t h = s.AddTerrain(200, 15, 0.2f, 0, 1, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f);
