@@ -1,0 +1,150 @@
+// One frame of the demo's pipeline over the real scene, models and shaders:
+// the values each pass sends, and the state it leaves.
+#include <GL/glew.h>
+
+#include "demo_fixture.inc"
+
+namespace {
+
+class DemoFrame : public DemoTest {
+ protected:
+  void SetUp() override {
+    DemoTest::SetUp();
+    if (HasFatalFailure()) return;
+    ShaderDir = FromUtf8(TEST_SOURCE_DIR) + S("/resources/shaders/");
+    ModelDir = FromUtf8(TEST_BUILD_DIR) + S("/resources/models/");
+    CapturePrint quiet;
+    ResetModelsUnit();
+    LoadModels();
+    BuildScene();
+    CreateRenderTargets();
+    SetGLState();
+  }
+
+  static std::vector<float> Uniform(TGLShader& program, const char* name, int n) {
+    std::vector<float> v(16, -999.0f);
+    const GLint at = glGetUniformLocation(static_cast<GLuint>(program.ProgramObject), name);
+    EXPECT_GE(at, 0) << name;
+    glGetUniformfv(static_cast<GLuint>(program.ProgramObject), at, v.data());
+    v.resize(n);
+    return v;
+  }
+  static int32_t UniformInt(TGLShader& program, const char* name) {
+    GLint v = -999;
+    glGetUniformiv(static_cast<GLuint>(program.ProgramObject),
+                   glGetUniformLocation(static_cast<GLuint>(program.ProgramObject), name), &v);
+    return v;
+  }
+};
+
+using V = std::vector<float>;
+
+void ExpectNear(const V& got, const V& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); i++) EXPECT_NEAR(got[i], want[i], 1e-4) << what << "[" << i << "]";
+}
+
+TEST_F(DemoFrame, EachPassSendsItsLightValues) {
+  ASSERT_GE(myShip, 0) << "model files";
+  PlaceShip(31, 12, 47);
+  ProcessInput();
+  now = 123456;
+  DisplayFBO();
+  // shipPos is the position read at the start of the tick; the sun follows
+  // the ship entity as the tick has moved it (here: gravity).
+  const float x = shipXPos, y = shipYPos, z = shipZPos;
+  const float sx = Ship().xPos, sy = Ship().yPos, sz = Ship().zPos;
+  EXPECT_LT(sy, y);
+
+  // The sun stands at the ship + (20, 50, 75) looking at the ship + (-20,
+  // 0, 0); the shadow pass has negated its z in place.
+  const V sun{sx + 20, sy + 50, -(sz + 75), 1};
+  const V target{sx - 20, sy, -sz, 1};
+  const TEntity& light = *Entity->Get(mySunLight);
+  EXPECT_NEAR(light.zPos, -(sz + 75), 1e-4);
+  EXPECT_NEAR(light.zLookat, -sz, 1e-4);
+
+  ExpectNear(Uniform(*Shader, "lightPos", 4), sun, "lightPos");
+  ExpectNear(Uniform(*Shader, "lightLookat", 4), target, "lightLookat");
+  ExpectNear(Uniform(*Shader, "lightColor", 4), {1, 1, 1, 1.4f}, "lightColor");
+  ExpectNear(Uniform(*Shader, "shadowRange", 1), {0.1f}, "shadowRange");
+  ExpectNear(Uniform(*Shader, "shadowFalloff", 1), {0.3f}, "shadowFalloff");
+  EXPECT_EQ(UniformInt(*Shader, "ShadowMap"), 7);
+
+  ExpectNear(Uniform(*LightShader, "screenRes", 2), {800, 640}, "screenRes");
+  const char* samplers[] = {"fbotex0", "fbotex1", "fbotex2", "fbotex3", "fbotex4"};
+  for (int i = 0; i < 5; i++) {
+    EXPECT_EQ(UniformInt(*LightShader, samplers[i]), i);
+    EXPECT_EQ(UniformInt(*PostShader, samplers[i]), i);
+  }
+
+  EXPECT_EQ(UniformInt(*PostShader, "def0"), 5);
+  ExpectNear(Uniform(*PostShader, "lightPos", 4), sun, "post lightPos");
+  ExpectNear(Uniform(*PostShader, "lightLookat", 4), target, "post lightLookat");
+  ExpectNear(Uniform(*PostShader, "LightColor", 4), {1, 1, 1, 1.4f}, "LightColor");
+  ExpectNear(Uniform(*PostShader, "ShadowColor", 4), {0.3f, 0.3f, 0.3f, 0}, "ShadowColor");
+  ExpectNear(Uniform(*PostShader, "shipPos", 3), {x, y, z}, "shipPos");
+  EXPECT_EQ(UniformInt(*PostShader, "Time"), 123456);
+  ExpectNear(Uniform(*PostShader, "resolution", 2), {800, 640}, "resolution");
+
+  // Every setter found its uniform.
+  EXPECT_EQ(Shader->Error, 0) << Utf8(Shader->ErrorMessage);
+  EXPECT_EQ(LightShader->Error, 0) << Utf8(LightShader->ErrorMessage);
+  EXPECT_EQ(PostShader->Error, 0) << Utf8(PostShader->ErrorMessage);
+
+  // The next frame places the sun from the ship again: no accumulation.
+  ProcessInput();
+  DisplayFBO();
+  EXPECT_NEAR(Uniform(*PostShader, "lightPos", 4)[2], -(Ship().zPos + 75), 1e-4);
+}
+
+TEST_F(DemoFrame, ShadowPassAimsTheShadowMapAtTheShip) {
+  PlaceShip(60, 8, -25);
+  ProcessInput();
+  Entity->Update(shipXPos, shipZPos, realShipXPos, realShipZPos, DrawLeftLimit, DrawRightLimit,
+                 DrawNearLimit, DrawFarLimit, mapSize);
+  shadows(shipXPos, shipZPos, realShipXPos, realShipZPos, DrawLeftLimit, DrawRightLimit, DrawNearLimit,
+          DrawFarLimit, mapSize);
+  GLint unit = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  EXPECT_EQ(unit, GL_TEXTURE7);
+  GLdouble m[16];
+  glGetDoublev(GL_TEXTURE_MATRIX, m);
+  // The sun's look-at point, as sent to GL, lands in the middle of the map.
+  const double p[4] = {Ship().xPos - 20.0, Ship().yPos, -Ship().zPos, 1};
+  double q[4] = {};
+  for (int r = 0; r < 4; r++)
+    for (int c = 0; c < 4; c++) q[r] += m[c * 4 + r] * p[c];
+  EXPECT_NEAR(q[0] / q[3], 0.5, 1e-4);
+  EXPECT_NEAR(q[1] / q[3], 0.5, 1e-4);
+  EXPECT_GT(q[2] / q[3], 0);
+  EXPECT_LT(q[2] / q[3], 1);
+  glActiveTexture(GL_TEXTURE0);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+TEST_F(DemoFrame, FrameEndsOnTheScreenWithNoProgramAndTheAlphaBlend) {
+  ProcessInput();
+  DisplayFBO();
+  DebugInitText();
+  GLint program = -1, framebuffer = -1, src = 0, dst = 0, viewport[4] = {};
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
+  glGetIntegerv(GL_BLEND_SRC, &src);
+  glGetIntegerv(GL_BLEND_DST, &dst);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(program, 0);
+  EXPECT_EQ(framebuffer, 0);
+  EXPECT_EQ(src, GL_SRC_ALPHA);
+  EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(viewport[2], 800);
+  EXPECT_EQ(viewport[3], 640);
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  GLfloat colour[4] = {};
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_FLOAT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4) << "the help text is drawn in white";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
