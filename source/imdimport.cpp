@@ -1,5 +1,6 @@
 #include "imdimport.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>

@@ -473,8 +473,8 @@ int32_t TMFavorite::AddFavorite(const String& path) {
   String root;
   String stored = path;
   for (int idx : kMatchOrder) {
-    const String& place = this->*kPlaces[idx].path;
-    if (!place.empty() && StartsWith(lowered, place)) {
+    const String& place = this->*kPlaces[idx].path;  // an empty place matches too
+    if (StartsWith(lowered, place)) {
       root = place;
       stored = path.substr(place.size());
       break;

@@ -609,6 +609,10 @@ TEST_F(FavoriteTest, FullListRefusesMore) {
     MakeDir(path);
     ASSERT_EQ(fav.AddFavorite(path), 1);
   }
+  // Without a music folder every path matches that empty place first.
+  EXPECT_TRUE(fav.FavMusic.empty());
+  EXPECT_EQ(fav.FavRoot[fav.StartUser], u"");
+  EXPECT_EQ(fav.FavPosition[fav.StartUser], tmp.Path(u"f0"));
   MakeDir(tmp.Path(u"one more"));
   EXPECT_EQ(fav.AddFavorite(tmp.Path(u"one more")), 0);
   EXPECT_EQ(fav.MaxUser, 100);
