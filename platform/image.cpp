@@ -2,12 +2,15 @@
 // own) and pixel-format conversion. See image.h for the contract.
 #include "image.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <png.h>
 // jpeglib.h needs size_t and FILE declared first.
@@ -117,6 +120,60 @@ PixmapRef DecodePng(const uint8_t* data, size_t size) {
   png_read_image(png, st->rows.data());
   png_read_end(png, nullptr);
   return st->map;
+}
+
+struct PngWriteState {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::FILE* file = nullptr;
+  std::vector<uint8_t> converted;  // A8 as grey-alpha pairs
+  std::vector<png_bytep> rows;
+  ~PngWriteState() {
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (file) std::fclose(file);
+  }
+};
+
+bool EncodePngFile(const TPixmap& map, const std::string& path) {
+  std::unique_ptr<PngSource> err(new PngSource{nullptr, 0, 0, {0}});
+  std::unique_ptr<PngWriteState> st(new PngWriteState);
+  st->rows.resize(static_cast<size_t>(map.height));
+  if (map.format == PixelFormat::A8) {
+    const size_t row = static_cast<size_t>(map.width) * 2;
+    st->converted.resize(row * static_cast<size_t>(map.height));
+    for (int32_t y = 0; y < map.height; ++y) {
+      for (int32_t x = 0; x < map.width; ++x) {
+        st->converted[row * y + 2 * x] = 255;
+        st->converted[row * y + 2 * x + 1] = map.Row(y)[x];
+      }
+      st->rows[static_cast<size_t>(y)] = &st->converted[row * y];
+    }
+  } else {
+    for (int32_t y = 0; y < map.height; ++y) st->rows[static_cast<size_t>(y)] = const_cast<png_bytep>(map.Row(y));
+  }
+  st->file = std::fopen(path.c_str(), "wb");
+  if (!st->file) return false;
+  st->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, err.get(), PngError, PngWarning);
+  if (!st->png) return false;
+  st->info = png_create_info_struct(st->png);
+  if (!st->info) return false;
+  if (setjmp(png_jmpbuf(st->png))) return false;
+  int colorType = PNG_COLOR_TYPE_RGBA;
+  switch (map.format) {
+    case PixelFormat::I8: colorType = PNG_COLOR_TYPE_GRAY; break;
+    case PixelFormat::A8: colorType = PNG_COLOR_TYPE_GRAY_ALPHA; break;
+    case PixelFormat::RGB888: colorType = PNG_COLOR_TYPE_RGB; break;
+    case PixelFormat::RGBA8888: colorType = PNG_COLOR_TYPE_RGBA; break;
+  }
+  png_init_io(st->png, st->file);
+  png_set_IHDR(st->png, st->info, static_cast<png_uint_32>(map.width), static_cast<png_uint_32>(map.height), 8,
+               colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(st->png, st->info);
+  png_write_image(st->png, st->rows.data());
+  png_write_end(st->png, nullptr);
+  std::FILE* f = st->file;
+  st->file = nullptr;
+  return std::fclose(f) == 0;
 }
 
 // ---- JPEG ------------------------------------------------------------------
@@ -323,9 +380,13 @@ PixmapRef DecodeBmp(const uint8_t* data, size_t size) {
 
   uint8_t palette[256][3] = {};
   if (paletted) {
+    // The palette lies between the headers and the pixels; some writers
+    // store fewer entries than the bit depth allows.
     uint64_t count = colorsUsed ? colorsUsed : (1u << bpp);
     if (count > 256) count = 256;
-    if (paletteStart + count * paletteEntry > size) return Fail("bmp: truncated palette");
+    const uint64_t room = pixelOffset > paletteStart ? (pixelOffset - paletteStart) / paletteEntry : 0;
+    if (count > room) count = room;
+    if (count == 0) return Fail("bmp: no palette");
     for (uint64_t i = 0; i < count; ++i) {
       const uint8_t* p = data + paletteStart + i * paletteEntry;
       palette[i][0] = p[2];
@@ -605,29 +666,50 @@ PixmapRef DecodePixmap(const uint8_t* data, size_t size) {
 
 PixmapRef LoadPixmap(const String& path) {
   g_lastError.clear();
-  std::FILE* f = std::fopen(Utf8(path).c_str(), "rb");
-  if (!f) return Fail("cannot open file");
+  // Non-blocking, so that a named pipe is refused instead of waited on.
+  const int fd = open(Utf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Fail("cannot open file");
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+  } closer{fd};
   struct stat info;
-  if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(f);
-    return Fail("not a file");
-  }
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Fail("not a file");
   constexpr off_t kMaxFileSize = off_t(1) << 30;
-  if (info.st_size > kMaxFileSize) {
-    std::fclose(f);
-    return Fail("file too large");
-  }
+  if (info.st_size > kMaxFileSize) return Fail("file too large");
   std::vector<uint8_t> bytes;
   try {
     bytes.resize(static_cast<size_t>(info.st_size));
   } catch (const std::bad_alloc&) {
-    std::fclose(f);
     return Fail("out of memory");
   }
-  const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
   if (got != bytes.size()) return Fail("cannot read file");
   return DecodePixmap(bytes.data(), bytes.size());
+}
+
+bool SavePixmapPNG(const TPixmap& map, const String& path) {
+  if (map.width <= 0 || map.height <= 0 || map.pitch < map.width * BytesPerPixel(map.format) ||
+      map.pixels.size() < static_cast<size_t>(map.pitch) * static_cast<size_t>(map.height)) {
+    return false;
+  }
+  const std::string target = Utf8(path);
+  const std::string temp = target + ".part";
+  bool ok = false;
+  try {
+    ok = EncodePngFile(map, temp);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+  std::remove(temp.c_str());
+  return false;
 }
 
 const std::string& LastImageError() { return g_lastError; }

@@ -25,6 +25,10 @@
 //     to RGB: grey or alpha values become R = G = B, RGBA drops alpha;
 //     to RGBA: I8 becomes grey with alpha 255, A8 white with that alpha,
 //             RGB opaque.
+// - SavePixmapPNG writes a map as an 8-bit PNG file: I8 as grey, A8 as white
+//   with that alpha (so it loads back as RGBA), RGB888 and RGBA8888 as
+//   colour. The file is written beside its final name and renamed, so a
+//   failed write leaves an existing file as it was.
 #pragma once
 
 #include <cstddef>
@@ -81,6 +85,9 @@ std::string SniffImageFormat(const uint8_t* data, size_t size);
 
 // Why the last LoadPixmap or DecodePixmap of this thread failed (empty after success).
 const std::string& LastImageError();
+
+// False when the map is empty or malformed or the file cannot be written.
+bool SavePixmapPNG(const TPixmap& map, const String& path);
 
 // A copy in another format with rows padded to a multiple of align bytes.
 PixmapRef ConvertPixmap(const TPixmap& source, PixelFormat format, int32_t align = 4);

@@ -437,9 +437,11 @@ TEST(LoadPixmap, PicksTheReaderByContent) {
 TEST(LoadPixmap, FailsCleanlyOnWhatIsNoImage) {
   TempDir dir;
   mkdir(Utf8(dir.Path(S("folder.png"))).c_str(), 0700);
+  ASSERT_EQ(mkfifo(Utf8(dir.Path(S("pipe.png"))).c_str(), 0600), 0);
   const String paths[] = {
       dir.Path(S("missing.png")),
       dir.Path(S("folder.png")),
+      dir.Path(S("pipe.png")),  // no writer: must not wait for one
       dir.Write(S("empty.png"), ""),
       dir.Write(S("text.tga"), "just some words, not an image at all"),
   };
@@ -523,4 +525,53 @@ TEST(CreatePixmap, RefusesBadSizes) {
   broken.format = PixelFormat::RGB888;
   broken.pixels.resize(16);
   EXPECT_FALSE(ConvertPixmap(broken, PixelFormat::I8));
+}
+
+TEST(SavePixmapPNG, WritesWhatLoadsBack) {
+  TempDir dir;
+  const struct {
+    PixelFormat format;
+    PixelFormat loadsAs;
+    Bytes pixels;  // 3 by 1
+    Bytes loaded;
+  } cases[] = {
+      {PixelFormat::I8, PixelFormat::I8, {0, 128, 255}, {0, 128, 255}},
+      {PixelFormat::A8, PixelFormat::RGBA8888, {0, 128, 255}, {255, 255, 255, 0, 255, 255, 255, 128, 255, 255, 255, 255}},
+      {PixelFormat::RGB888, PixelFormat::RGB888, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {PixelFormat::RGBA8888, PixelFormat::RGBA8888, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.format));
+    PixmapRef tight = CreatePixmap(3, 2, c.format);
+    std::copy(c.pixels.begin(), c.pixels.end(), tight->pixels.begin());
+    std::copy(c.pixels.begin(), c.pixels.end(), tight->pixels.begin() + tight->pitch);
+    PixmapRef padded = ConvertPixmap(*tight, c.format, 8);  // rows as stored, with padding
+    const String path = dir.Path(S("saved.png"));
+    ASSERT_TRUE(SavePixmapPNG(*padded, path));
+    PixmapRef back = LoadPixmap(path);
+    ASSERT_TRUE(back) << LastImageError();
+    EXPECT_EQ(back->format, c.loadsAs);
+    Bytes twice = c.loaded;
+    twice.insert(twice.end(), c.loaded.begin(), c.loaded.end());
+    EXPECT_EQ(Tight(*back), twice);
+  }
+}
+
+TEST(SavePixmapPNG, FailureKeepsTheOldFile) {
+  TempDir dir;
+  PixmapRef map = CreatePixmap(2, 2, PixelFormat::RGB888);
+  const String path = dir.Write(S("old.png"), "old contents");
+  // The file beside it cannot be made, so the write fails.
+  ASSERT_EQ(mkdir(Utf8(path + S(".part")).c_str(), 0700), 0);
+  EXPECT_FALSE(SavePixmapPNG(*map, path));
+  EXPECT_FALSE(SavePixmapPNG(*map, dir.Path(S("no folder/x.png"))));
+  EXPECT_FALSE(SavePixmapPNG(TPixmap{}, dir.Path(S("empty.png"))));
+  std::string contents;
+  if (std::FILE* f = std::fopen(Utf8(path).c_str(), "rb")) {
+    char buf[64];
+    contents.assign(buf, std::fread(buf, 1, sizeof buf, f));
+    std::fclose(f);
+  }
+  EXPECT_EQ(contents, "old contents");
 }
