@@ -1,5 +1,6 @@
 #include "mglterrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -191,7 +192,8 @@ int32_t TTerrain::Chop(float level) {
 int32_t TTerrain::Perlin(float maxHeight, int32_t count, int32_t negPercent, int32_t seed,
                          int32_t jitter) {
   SeedRnd(seed == -1 ? MilliSecs() : seed);
-  const int32_t H = TruncToInt(maxHeight);
+  // Kept above INT32_MIN so that a negated magnitude stays in range.
+  const int32_t H = std::max(TruncToInt(maxHeight), -INT32_MAX);
   const int32_t half = TruncToInt(jitter * 0.5);
   const size_t points = count >= 0 ? static_cast<size_t>(count) + 1 : 0;
   std::vector<int32_t> value(points), position(points);
@@ -246,7 +248,7 @@ int32_t TTerrain::Perlin(float maxHeight, int32_t count, int32_t negPercent, int
       float running = land[from][z].height;
       for (int32_t s = 1; s <= n; ++s) {
         running += step;
-        const int32_t offset = Rand(jitter, 1) - half;
+        const double offset = static_cast<double>(Rand(jitter, 1)) - half;
         land[from + s][z].height = static_cast<float>(F(running) + offset);
       }
     }

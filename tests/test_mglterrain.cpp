@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -518,4 +519,18 @@ TEST(TerrainCopy, DirectionAndHeight) {
   t->DirectionToHeight();
   EXPECT_EQ(t->land[2][2].height, -1);
   EXPECT_EQ(t->land[10][10].direction, 0);
+}
+
+TEST(TerrainPerlin, WildArgumentsStayDefined) {
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float maxHeight;
+    int32_t count, jitter;
+  } cases[] = {{3e9f, 3, 0}, {-3e9f, 3, 1}, {kNaN, 3, 0}, {5, -4, 0},
+               {5, 0, INT32_MIN}, {5, 2, INT32_MAX}};
+  for (const Case& c : cases) {
+    auto t = Layer(30);
+    t->Perlin(c.maxHeight, c.count, 50, 3, c.jitter);
+    EXPECT_FALSE(std::isnan(t->land[0][0].height)) << c.maxHeight;
+  }
 }
