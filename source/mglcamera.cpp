@@ -352,20 +352,20 @@ int32_t TGLCamera::UserInput(int32_t mouseFlag, int32_t keyFlag) {
         StoreCamera();
         break;
       }
-      const int32_t dx = xdown - mx;
-      const int32_t dy = ydown - my;
+      const float dx = static_cast<float>(static_cast<int64_t>(xdown) - mx);
+      const float dy = static_cast<float>(static_cast<int64_t>(ydown) - my);
       if (command) {
-        EyePosX = StoreEyeX + static_cast<float>(dx) * 0.01f;
-        LookatPosX = StorePosX + static_cast<float>(dx) * 0.01f;
+        EyePosX = StoreEyeX + dx * 0.01f;
+        LookatPosX = StorePosX + dx * 0.01f;
         if (ViewType != ViewTypeIsometric) {
-          EyePosY = StoreEyeY - static_cast<float>(dy) * 0.01f;
-          LookatPosY = StorePosY - static_cast<float>(dy) * 0.01f;
+          EyePosY = StoreEyeY - dy * 0.01f;
+          LookatPosY = StorePosY - dy * 0.01f;
         }
         EyePosZ = StoreEyeZ;
         LookatPosZ = StorePosZ;
       } else {
-        const float a = Xrotdown + static_cast<float>(dy) * 0.2f;
-        const float b = yrotdown + static_cast<float>(dx) * 0.2f;
+        const float a = Xrotdown + dy * 0.2f;
+        const float b = yrotdown + dx * 0.2f;
         if (a != LookatXRot || b != LookatYRot) LookatXYRotate(a, b);
       }
       break;

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "mglcamera.h"
 
@@ -64,8 +65,13 @@ const char* const kSamplerNames[TFBOTexture::MAX_OUTPUT_TEXTURES] = {"fbotex0", 
 // ---- shadow map --------------------------------------------------------------
 
 int32_t generateDepthTexture(int32_t width, int32_t height, int32_t scale) {
-  const int32_t w = width * scale;
-  const int32_t h = height * scale;
+  // Products beyond the int range are left to GL to refuse.
+  const auto scaled = [scale](int32_t side) {
+    const int64_t v = static_cast<int64_t>(side) * scale;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  const int32_t w = scaled(width);
+  const int32_t h = scaled(height);
   depthTextureId = GenTexture();
   glBindTexture(GL_TEXTURE_2D, Name(depthTextureId));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
