@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include "modelbytes.h"
 #include "models.h"
+#include "quat.h"
 #include "tempdir.h"
 
 namespace {
@@ -69,6 +71,13 @@ class ModelFile : public ::testing::Test {
   int files_ = 0;
 };
 
+// The record of a new TGroup.
+Record NewGroupRecord() {
+  Record r;
+  r.rotate = r.brotate = r.move = {1, 1, 1};
+  return r;
+}
+
 // ---- writer -------------------------------------------------------------------------
 
 Bytes AbcObjectChunks() {
@@ -101,8 +110,7 @@ TEST_F(ModelFile, GroupFilesWriteEachObjectOnce) {
   const int32_t two = BuildGroupModel(*ModelData, u"group", {g, g});
   ASSERT_EQ(one, 7);
   ASSERT_EQ(two, 8);
-  Record r;  // the fields of a new TGroup
-  r.rotate = r.brotate = r.move = {1, 1, 1};
+  const Record r = NewGroupRecord();
   for (int n : {1, 2}) {
     SCOPED_TRACE(n);
     const String path = dir_.Path(u"g.3do");
@@ -158,8 +166,7 @@ TEST_F(ModelFile, DeletedAndEmptyInstancesAreSkipped) {
   EXPECT_EQ(GetObjectCount(obj), 0);
   const String path = dir_.Path(u"holes.3do");
   ASSERT_EQ(SaveModel(slot, path), 0);
-  Record r;
-  r.rotate = r.brotate = r.move = {1, 1, 1};
+  const Record r = NewGroupRecord();
   const Bytes want = Header() + Form(1, 2, 2) + Cols({{10, 20, 30, 40}}) + AbcObjectChunks() + Group("holes", {r, r});
   EXPECT_EQ(ReadAll(path), want.b);
 }
@@ -215,8 +222,7 @@ TEST_F(ModelFile, InstancesOfNoWritableObjectAreLeftOut) {
   GetModel(SlotAxisX)->Saved = 5;  // a stale mark below the user models
   const String path = dir_.Path(u"mixed.3do");
   ASSERT_EQ(SaveModel(slot, path), 0);
-  Record r;
-  r.rotate = r.brotate = r.move = {1, 1, 1};
+  const Record r = NewGroupRecord();
   const Bytes want = Header() + Form(1, 2, 2) + Cols({{10, 20, 30, 40}}) + AbcObjectChunks() + Group("mixed", {r, r});
   EXPECT_EQ(ReadAll(path), want.b);
 }
@@ -641,3 +647,144 @@ TEST_F(ModelFile, FortyObjectsAtMost) {
 }
 
 }  // namespace
+
+// ---- the demo's model files -------------------------------------------------------------
+
+namespace demo_files {
+
+struct G {
+  double x, y, z;
+};
+// A corner as OpenGL receives it: z negated.
+G Sent(int32_t v) { return {Vertexes[v].x, Vertexes[v].y, -static_cast<double>(Vertexes[v].z)}; }
+G Minus(G a, G b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+G Cross(G a, G b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Dot(G a, G b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Closed, consistently wound, outside facing front once mirrored, no
+// zero-area triangles.
+void ExpectClosedOutward(int32_t slot) {
+  const TModel& m = *GetModel(slot);
+  SCOPED_TRACE(Utf8(m.name));
+  std::map<std::pair<int32_t, int32_t>, int> edges;
+  double volume = 0;
+  for (int32_t f = m.FaceStart; f <= m.FaceEnd; ++f) {
+    const TFaceVertex& t = FaceVerts[f];
+    for (int32_t v : {t.v1, t.v2, t.v3}) {
+      ASSERT_GE(v, m.VertexStart);
+      ASSERT_LE(v, m.VertexEnd);
+    }
+    const G a = Sent(t.v1), b = Sent(t.v2), c = Sent(t.v3);
+    const G n = Cross(Minus(b, a), Minus(c, a));
+    EXPECT_GT(std::sqrt(Dot(n, n)), 1e-6) << "triangle " << f;
+    volume += Dot(a, Cross(b, c)) / 6;
+    ++edges[{t.v1, t.v2}];
+    ++edges[{t.v2, t.v3}];
+    ++edges[{t.v3, t.v1}];
+  }
+  for (const auto& [e, count] : edges) {
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(edges.count({e.second, e.first}), 1u) << "open edge " << e.first << "-" << e.second;
+  }
+  EXPECT_GT(volume, 0);  // counter-clockwise seen from outside
+}
+
+void ExpectPaletteAtLeast(int32_t slot, int32_t lowest) {
+  const TModel& m = *GetModel(slot);
+  for (int32_t f = m.FaceStart; f <= m.FaceEnd; ++f)
+    for (int32_t c : {FaceCols[f].col1, FaceCols[f].col2, FaceCols[f].col3})
+      for (int k = 0; k < 3; ++k) EXPECT_GE(ColorBytes(Colors[c])[k], lowest) << Utf8(m.name);
+}
+
+struct Extent {
+  float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+};
+Extent Bounds(int32_t slot) {
+  const TModel& m = *GetModel(slot);
+  Extent e;
+  for (int32_t v = m.VertexStart; v <= m.VertexEnd; ++v) {
+    const float p[3] = {Vertexes[v].x, Vertexes[v].y, Vertexes[v].z};
+    for (int k = 0; k < 3; ++k) {
+      e.lo[k] = std::min(e.lo[k], p[k]);
+      e.hi[k] = std::max(e.hi[k], p[k]);
+    }
+  }
+  return e;
+}
+
+}  // namespace demo_files
+
+TEST_F(ModelFile, TheDemoFilesLoadInOrder) {
+  using namespace demo_files;
+  const char* names[] = {"ship mine.3do",  "ship lazer.3do", "test-tree.3do",     "test-flats.3do", "test-light.3do",
+                         "test-test.3do", "test-alpha.3do", "test-material.3do", "test-thing.3do"};
+  const String dir = FromUtf8(TEST_BUILD_DIR "/resources/models/");
+  int32_t slot[9];
+  CapturePrint out;
+  for (int i = 0; i < 9; ++i) slot[i] = ModelData->LoadModel(dir + FromUtf8(names[i]));
+  EXPECT_EQ(out.lines, (std::vector<std::string>{"OK", "OK", "Group4 objects=2", "OK", "OK", "OK", "OK", "OK", "OK",
+                                                 "Group4 objects=6", "OK"}));
+  const int32_t want[9] = {6, 7, 10, 11, 12, 13, 14, 15, 19};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(slot[i], want[i]) << names[i];
+  EXPECT_EQ(ObjectCount, 20);
+  // Well inside the store.
+  EXPECT_LT(ModelData->VertexPos, 2000);
+  EXPECT_LT(ModelData->FacePos, 2000);
+  EXPECT_LT(ColorCount, 60);
+
+  for (int32_t s = 6; s < ObjectCount; ++s)
+    if (GetModel(s)->nType == ModelObject) ExpectClosedOutward(s);
+
+  // The ship: a few units long, its nose along the way the demo flies it.
+  const Extent ship = Bounds(slot[0]);
+  EXPECT_GT(ship.hi[0] - ship.lo[0], 2.5f);
+  EXPECT_LT(ship.hi[0] - ship.lo[0], 6.0f);
+  vector3d heading;
+  XYZRotate(heading, vector3d{1, 0, 0}, 0, 0 + 90, 0);  // the flight direction at heading 0
+  TransformRotateScaleModel(slot[0], 0, 0, 0, 0, 0 + 90, 0, 1, 1, 1);
+  const TModel& s = *GetModel(slot[0]);
+  int32_t front = s.VertexStart;
+  for (int32_t v = s.VertexStart; v <= s.VertexEnd; ++v)
+    if (RVertexes[v].x * heading.x + RVertexes[v].z * heading.z >
+        RVertexes[front].x * heading.x + RVertexes[front].z * heading.z)
+      front = v;
+  EXPECT_EQ(Vertexes[front].x, ship.hi[0]);  // the nose tip leads
+  EXPECT_EQ(Vertexes[front].y, 0.0f);
+
+  // The laser bolt: thin and short.
+  const Extent bolt = Bounds(slot[1]);
+  EXPECT_LT(bolt.hi[0] - bolt.lo[0], 1.5f);
+  for (int k : {1, 2}) EXPECT_LT(bolt.hi[k] - bolt.lo[k], 0.2f);
+
+  // The tree: trunk first, leaves second, near white.
+  const TModel& tree = *GetModel(slot[2]);
+  ASSERT_EQ(tree.nType, ModelGroup);
+  EXPECT_EQ(tree.GroupObjectCount, 1);
+  const int32_t trunk = tree.GroupObjects[0]->Model, leaves = tree.GroupObjects[1]->Model;
+  EXPECT_LT(Bounds(trunk).lo[1], Bounds(leaves).lo[1]);
+  EXPECT_LT(Bounds(trunk).hi[0] - Bounds(trunk).lo[0], Bounds(leaves).hi[0] - Bounds(leaves).lo[0]);
+  ExpectPaletteAtLeast(trunk, 200);
+  ExpectPaletteAtLeast(leaves, 200);
+
+  // The light orb: a sphere of radius 1 about the origin.
+  const TModel& orb = *GetModel(slot[4]);
+  for (int32_t v = orb.VertexStart; v <= orb.VertexEnd; ++v) {
+    const TVertexSel& p = Vertexes[v];
+    EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 1.0, 1e-5);
+  }
+
+  // The five the demo only loads use the rest of the format.
+  EXPECT_NE(ReadAll(dir + u"test-flats.3do").find("mat1"), std::string::npos);
+  EXPECT_EQ(ReadAll(dir + u"test-flats.3do").find("mat2"), std::string::npos);
+  EXPECT_EQ(GetModel(slot[3])->castShadow, 0);
+  EXPECT_GT(GetModel(slot[5])->AnimModel[0]->speed, 0);
+  const TModel& alpha = *GetModel(slot[6]);
+  EXPECT_LT(alpha.alpha, 1.0f);
+  EXPECT_LT(ColorBytes(Colors[FaceCols[alpha.FaceStart].col1])[3], 255);
+  const TModel& gem = *GetModel(slot[7]);
+  EXPECT_NE(gem.reflect, 0);
+  EXPECT_NE(gem.shine, 0);
+  EXPECT_NE(gem.material, 0);
+  EXPECT_EQ(GetModel(slot[8])->nType, ModelGroup);
+  EXPECT_NE(GetModel(slot[8])->GroupObjects[3]->AnimGroup[0]->fSpeed, 0.0f);
+}

@@ -270,7 +270,7 @@ int32_t LightOrb() {
   return slot;
 }
 
-// A cube that spins and pulses through its animation channels.
+// A cube that spins and fades through its animation channels.
 int32_t TestCube() {
   Mesh m("test cube");
   const std::vector<int> faces = {m.Color(230, 60, 60), m.Color(60, 200, 70), m.Color(60, 90, 220),
@@ -278,7 +278,7 @@ int32_t TestCube() {
   AddBox(m, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, faces);
   const int32_t slot = Build(m);
   SetAnim(At(slot).AnimModel, 0, 1, 0.5f, 0, 1);      // turn about y
-  SetAnim(At(slot).AnimModel, 1, 1, 0.25f, 2, 10);    // breathe in size
+  SetAnim(At(slot).AnimModel, 1, 1, 0.25f, 2, 11);    // fade in and out
   At(slot).AnimModel[1]->reverse = 1;
   return slot;
 }
@@ -341,7 +341,7 @@ int32_t Thing() {
   glow.Move = TVertex(0, -0.3f, 1.0f);
   glow.isLight = 1;
   glow.castShadow = 0;
-  SetAnim(glow.AnimGroup, 2, 0, 1.0f, 3, 10);
+  SetAnim(glow.AnimGroup, 2, 0, 1.0f, 3, 11);  // blinks
   parts.push_back(glow);
   TGroup hidden = Instance(b);
   hidden.Visible = 0;
