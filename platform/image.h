@@ -7,14 +7,17 @@
 //   `pitch` bytes apart (pitch >= width x bytes per pixel).
 // - LoadPixmap reads PNG, JPEG, BMP and TGA files; the reader is picked by
 //   the file's content, never by its name. It returns null on any failure
-//   (missing file, unknown format, corrupt or truncated data, an image wider
-//   or higher than kMaxImageSide or with more than kMaxImagePixels pixels)
-//   and never prints, ends the program or reads or writes out of bounds.
+//   (missing file, not a regular file, unknown format, corrupt or truncated
+//   data, an image wider or higher than kMaxImageSide or with more than
+//   kMaxImagePixels pixels) and never prints, ends the program or reads or writes out of bounds.
 //   The reason of the last failure is kept for LastImageError.
 // - Formats of a loaded map: grey images without alpha load as I8; grey with
 //   alpha loads as RGBA (R = G = B = grey); colour images load as RGB888 or,
-//   with an alpha channel or a transparency table, as RGBA8888. PNG samples
-//   of 16 bits are reduced to 8, palettes and bit depths below 8 expanded.
+//   with an alpha channel or a transparency table, as RGBA8888; palette
+//   images load as colour. PNG samples of 16 bits are reduced to 8, palettes
+//   and bit depths below 8 expanded. BMP: 1/4/8-bit palettes (plain, RLE8,
+//   RLE4), 16/24/32-bit (32-bit has alpha only with an alpha mask); TGA:
+//   colour-mapped, true-colour and grey, plain or run-length, any origin.
 //   A loaded map is stored with rows of exactly width x bytes per pixel.
 // - ConvertPixmap makes a new map in another format with rows padded to a
 //   multiple of `align` bytes (4 by default, OpenGL's unpack alignment):
