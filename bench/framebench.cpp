@@ -1,0 +1,164 @@
+// Frame benchmark: the flight demo's scene and frame pipeline, rendered for a
+// fixed number of frames without pacing, each frame finished before the
+// next. Prints the median milliseconds of every pass and of the whole
+// frame, and the triangles and vertices sent per frame.
+//
+//   framebench [--frames N] [--immediate]
+//
+// --immediate sends every vertex call straight to GL instead of batching.
+// The clock is held still, so the scene (whose detail layers and trees are
+// seeded from the clock) and its animation are the same on every run.
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "files.h"
+#include "flightdemo.h"
+#include "gltext.h"
+#include "graphics.h"
+#include "mglcamera.h"
+#include "vertexstream.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+constexpr float kShipX = 10, kShipY = 10, kShipZ = 0;  // where the demo starts
+constexpr int32_t kFixedClock = 1000000;
+
+// The tick's ship control with the ship put back at its fixed place first,
+// so every frame sees the same scene.
+void Tick() {
+  ResetShipState();
+  Entity->SetCurrent(myShipObject);
+  Entity->SetPos(kShipX, kShipY, kShipZ);
+  Entity->SetRot(0, 0, 0);
+  ProcessInput();
+  Entity->SetCurrent(myShipObject);
+  Entity->SetPos(kShipX, kShipY, kShipZ);
+}
+
+void Help() {
+  DebugInitText();
+  GLDrawText(S("alt = vertical power"), 10, 10);
+  GLDrawText(S("left/right = direction"), 10, 26);
+  GLDrawText(S("up/down = forward"), 10, 42);
+  GLDrawText(S("ctrl = fire"), 10, 74);
+}
+
+enum Pass { kUpdate, kShadow, kGeometry, kLight, kCompose, kText, kFlip, kPasses };
+const char* const kPassNames[kPasses] = {"update", "shadow", "geometry", "light", "composition", "help text",
+                                         "flip"};
+
+int Bench(int frames, bool immediate) {
+  SetClockHook([] { return kFixedClock; });
+  InitDemoUnits();
+  if (GLGraphics(ScreenWidth, ScreenHeight, 0, 0, GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER) == 0) return 1;
+  InitGLExtensions();
+  FindFolders();
+  LoadModels();
+  BuildScene();
+  CreateRenderTargets();
+  SetGLState();
+  game = std::make_unique<TMyGame>();
+  game->Init();
+  VStream().SetMode(immediate ? VertexStream::kImmediate : VertexStream::kBatch);
+
+  const float x = kShipX, z = kShipZ;
+  const float mx = WrapOntoMap(kShipX), mz = WrapOntoMap(kShipZ);
+  const int32_t l = DrawLeftLimit, r = DrawRightLimit, n = DrawNearLimit, f = DrawFarLimit;
+
+  // Per pass, each finished before the next starts.
+  std::vector<double> times[kPasses];
+  std::vector<double> whole, wholePipelined;
+  VertexStream::Counters sent;
+  const int warmup = 10;
+  for (int i = 0; i < warmup + frames; ++i) {
+    Tick();
+    VStream().ResetCounters();
+    Clock::time_point t[kPasses + 1];
+    t[0] = Clock::now();
+    Entity->Update(x, z, mx, mz, l, r, n, f, mapSize);
+    t[1] = Clock::now();
+    shadows(x, z, mx, mz, l, r, n, f, mapSize);
+    glFinish();
+    t[2] = Clock::now();
+    FillBuffers(x, z, mx, mz, l, r, n, f, mapSize);
+    glFinish();
+    t[3] = Clock::now();
+    FauxLighting(x, z, mx, mz, l, r, n, f, mapSize);
+    glFinish();
+    t[4] = Clock::now();
+    InitDebugFlatRendering();
+    RenderToScreen();
+    glFinish();
+    t[5] = Clock::now();
+    Help();
+    glFinish();
+    t[6] = Clock::now();
+    Flip(-1);
+    t[7] = Clock::now();
+    sent = VStream().GetCounters();
+    if (i < warmup) continue;
+    for (int p = 0; p < kPasses; ++p) times[p].push_back(Ms(t[p], t[p + 1]));
+    whole.push_back(Ms(t[0], t[kPasses]));
+  }
+  // The whole frame as the demo runs it: finished only at its end.
+  for (int i = 0; i < warmup + frames; ++i) {
+    Tick();
+    const auto t0 = Clock::now();
+    DisplayFBO();
+    Help();
+    glFinish();
+    Flip(-1);
+    const auto t1 = Clock::now();
+    if (i >= warmup) wholePipelined.push_back(Ms(t0, t1));
+  }
+
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("frame benchmark: %d frames of 800 x 640, %s, LP_NUM_THREADS=%s, renderer %s\n", frames,
+              immediate ? "immediate mode" : "batched stream", threads ? threads : "(default)",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  for (int p = 0; p < kPasses; ++p) std::printf("  %-12s %8.3f ms\n", kPassNames[p], Median(times[p]));
+  std::printf("  %-12s %8.3f ms (each pass finished)\n", "frame", Median(whole));
+  std::printf("  %-12s %8.3f ms (finished once, as the demo runs)\n", "frame", Median(wholePipelined));
+  std::printf("  sent per frame: %lld triangles, %lld vertices, %lld draws\n",
+              static_cast<long long>(sent.triangles), static_cast<long long>(sent.vertices),
+              static_cast<long long>(sent.draws));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 100;
+  bool immediate = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--immediate") == 0) {
+      immediate = true;
+    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+      frames = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: %s [--frames N] [--immediate]\n", argv[0]);
+      return 2;
+    }
+  }
+  InitAppPaths(argv[0]);
+  return Bench(frames, immediate);
+}
