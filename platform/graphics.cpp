@@ -62,7 +62,6 @@ std::string ProgramName() {
 TGraphics GLGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz, int32_t flags) {
   if (!InitVideo()) {
     Fail(std::string("Unable to open a window: ") + SDL_GetError());
-    return 0;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -79,14 +78,12 @@ TGraphics GLGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz
   SDL_Window* window = SDL_CreateWindow(ProgramName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, wflags);
   if (!window) {
     Fail(std::string("Unable to open a window: ") + SDL_GetError());
-    return 0;
   }
   SDL_GLContext gl = SDL_GL_CreateContext(window);
   if (!gl) {
     const std::string why = std::string("Unable to create an OpenGL context: ") + SDL_GetError();
     SDL_DestroyWindow(window);
     Fail(why);
-    return 0;
   }
   SDL_GL_SetSwapInterval(0);  // pacing is ours, never vertical sync
   Context c;
