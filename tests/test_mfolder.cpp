@@ -313,12 +313,16 @@ TEST_F(FolderTest, MissingFolderKeepsTheListing) {
 }
 
 TEST_F(FolderTest, EmptyPathListsTheCurrentFolder) {
+  tmp.Write(u"here.wav", "");
+  tmp.Write(u".dot", "");
+  const String before = CurrentDir();
+  ASSERT_TRUE(ChangeDir(tmp.Root()));
   TMFolder f;
-  EXPECT_EQ(f.CurrentDirectory, CurrentDir() + u"/");
-  const String listed = f.SetDir(u"");
-  EXPECT_EQ(listed, CurrentDir() + u"/");
-  const std::vector<String> names = ReadDirectory(CurrentDir());
-  EXPECT_EQ(f.FCount, std::count_if(names.begin(), names.end(), [](const String& n) { return n[0] != u'.'; }));
+  ChangeDir(before);
+  EXPECT_EQ(f.CurrentDirectory, root);
+  EXPECT_EQ(f.SetDir(u""), root);
+  ASSERT_EQ(f.FCount, 1);
+  EXPECT_EQ(f.FName[0], u"here.wav");
 }
 
 TEST_F(FolderTest, OpenDirEntersFoldersOnly) {
