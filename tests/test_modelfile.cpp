@@ -19,19 +19,7 @@ std::string ReadAll(const String& path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// Cursors and the free part of the store, to show that nothing changed.
-struct Snapshot {
-  int32_t objectCount, modelPtr, modelPos, vertexPos, vertexPtr, facePos, faceCount, colorCount;
-  bool operator==(const Snapshot& o) const {
-    return objectCount == o.objectCount && modelPtr == o.modelPtr && modelPos == o.modelPos &&
-           vertexPos == o.vertexPos && vertexPtr == o.vertexPtr && facePos == o.facePos &&
-           faceCount == o.faceCount && colorCount == o.colorCount;
-  }
-};
-Snapshot Take() {
-  return {ObjectCount,          ModelData->ModelPtr, ModelData->ModelPos, ModelData->VertexPos,
-          ModelData->VertexPtr, ModelData->FacePos,  FaceCount,           ColorCount};
-}
+// The free part of the store, to show that nothing changed.
 void ExpectFreeFrom(int32_t slot, int32_t vertex, int32_t face) {
   for (int32_t s = slot; s < MaxModels; ++s) EXPECT_EQ(GetModel(s), nullptr) << "slot " << s;
   for (int32_t v = vertex; v < vertex + 50; ++v) {

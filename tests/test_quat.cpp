@@ -117,7 +117,7 @@ TEST(Quaternions, QuatToEulerAtThePoles) {
   Quat turn, pole, q;
   EulerToQuat(turn, vector3d{30, 0, 0});  // 30 degrees about y
   EulerToQuat(pole, vector3d{0, 90, 0});  // 90 degrees about z
-  MultiplyQuat(q, turn, pole);  // Ry(30) Rz(90)
+  q = Hamilton(turn, pole);  // Ry(30) Rz(90)
   QuatToEuler(e, q);
   EXPECT_NEAR(e.y, 30, 1e-9);
   EXPECT_EQ(e.x, 0);
@@ -126,7 +126,7 @@ TEST(Quaternions, QuatToEulerAtThePoles) {
   ExpectNear(Ry(e.y) * Rz(90) * v, QuatRotate(q, v), 1e-9);
   Quat south;
   EulerToQuat(south, vector3d{0, -90, 0});
-  MultiplyQuat(q, turn, south);
+  q = Hamilton(turn, south);
   QuatToEuler(e, q);
   EXPECT_NEAR(e.y, 30, 1e-9);
   EXPECT_EQ(e.z, 90);
