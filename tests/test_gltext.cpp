@@ -127,9 +127,18 @@ TEST_F(GLText, VisibleOverDepthHalfQuadWithDepthTestAndCullingAndStateKept) {
   glGetProgramiv(prog, GL_LINK_STATUS, &linked);
   ASSERT_TRUE(linked);
   glUseProgram(prog);
+  glActiveTexture(GL_TEXTURE7);
+  glMatrixMode(GL_TEXTURE);
 
   glColor4f(1, 1, 1, 1);
   GLDrawText(S("ctrl = fire"), 10, 74);
+
+  GLint unit = 0, mode = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(unit, GL_TEXTURE7);
+  EXPECT_EQ(mode, GL_TEXTURE);
+  glActiveTexture(GL_TEXTURE0);
 
   GLint current = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &current);
