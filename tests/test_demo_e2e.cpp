@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,21 +48,44 @@ std::string ReadFile(const std::string& path) {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-// One run of the program with its console captured in files.
+// One run of the program with its console captured in files. With its own
+// display the program runs on an X server of its own (xvfb-run), so that no
+// other test's windows or keys come between it and this test; the test
+// then talks to that server.
 class Demo {
  public:
-  Demo(const std::string& exe, const std::string& outDir) : exe_(exe), out_(outDir + "/stdout"), err_(outDir + "/stderr") {
+  Demo(const std::string& exe, const std::string& outDir, bool ownDisplay = false)
+      : exe_(exe), out_(outDir + "/stdout"), err_(outDir + "/stderr") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char* argv[] = {const_cast<char*>(exe_.c_str()), nullptr};
-    if (posix_spawn(&pid_, exe_.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    const std::string display = outDir + "/display", pid = outDir + "/pid";
+    const std::string script = "echo \"$DISPLAY $XAUTHORITY\" > " + Quote(display) + "; echo $$ > " + Quote(pid) +
+                               "; exec \"$0\"";
+    std::vector<std::string> args = {exe_};
+    if (ownDisplay) args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "-c", script, exe_};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
+    demoPid_ = pid_;
+    if (ownDisplay && pid_ > 0) {
+      // The program's own pid and display, once the server is up.
+      for (int t = 0; t < 30000 && ReadFile(pid).empty(); t += 50) Sleep(50);
+      std::istringstream d(ReadFile(display));
+      std::string name, auth;
+      d >> name >> auth;
+      demoPid_ = std::atoi(ReadFile(pid).c_str());
+      if (!name.empty()) setenv("DISPLAY", name.c_str(), 1);
+      if (!auth.empty()) setenv("XAUTHORITY", auth.c_str(), 1);
+    }
   }
   ~Demo() {
     if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
+      if (demoPid_ != pid_ && demoPid_ > 0) kill(demoPid_, SIGKILL);
+      else kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
   }
@@ -112,7 +136,7 @@ class Demo {
   // The program's top-level window.
   uint32_t Window() {
     for (int t = 0; t < 10000; t += 100) {
-      const CommandResult r = RunCommand("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null");
+      const CommandResult r = RunCommand("xdotool search --onlyvisible --pid " + std::to_string(demoPid_) + " 2>/dev/null");
       std::istringstream in(r.output);
       std::string id, last;
       while (in >> id) last = id;
@@ -130,7 +154,7 @@ class Demo {
     if (!(s >> symName >> kind >> hex)) return false;
     const unsigned long offset = std::stoul(hex, nullptr, 16);
     unsigned long base = 0;
-    std::istringstream maps(ReadFile("/proc/" + std::to_string(pid_) + "/maps"));
+    std::istringstream maps(ReadFile("/proc/" + std::to_string(demoPid_) + "/maps"));
     std::string line;
     while (std::getline(maps, line)) {
       if (line.find(" 00000000 ") != std::string::npos && line.size() > exe_.size() &&
@@ -140,7 +164,7 @@ class Demo {
       }
     }
     const unsigned long address = offset >= base ? offset : base + offset;
-    const int fd = open(("/proc/" + std::to_string(pid_) + "/mem").c_str(), O_RDONLY);
+    const int fd = open(("/proc/" + std::to_string(demoPid_) + "/mem").c_str(), O_RDONLY);
     if (fd < 0) return false;
     const bool ok = pread(fd, &value, sizeof value, static_cast<off_t>(address)) == sizeof value;
     close(fd);
@@ -149,7 +173,8 @@ class Demo {
 
  private:
   std::string exe_, out_, err_;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;      // the process started
+  pid_t demoPid_ = -1;  // the program itself
   bool exited_ = false;
   int status_ = -1;
 };
@@ -260,7 +285,7 @@ void CopyShaders(const std::string& to) {
 TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
   ASSERT_EQ(access(kDemo.c_str(), X_OK), 0) << kDemo << " is not built";
   TempDir tmp;
-  Demo demo(kDemo, Utf8(tmp.Root()));
+  Demo demo(kDemo, Utf8(tmp.Root()), true);
   ASSERT_GT(demo.pid(), 0);
   ASSERT_TRUE(demo.WaitForLine("progmain", kStartTimeoutMs)) << Lines(demo.Lines()) << demo.Errors();
 
@@ -302,18 +327,19 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
   ASSERT_TRUE(demo.ReadGlobal("shipXPos", x0));
   ASSERT_TRUE(demo.ReadGlobal("shipYPos", y0));
 
-  // Alt lifts, Up drives forward (toward -x at the start heading).
+  // Alt lifts; Down drives forward (toward -x at the start heading) with the
+  // nose up. (Up would pitch the nose down and dive.)
   RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " mousemove --window " +
              std::to_string(window) + " 400 320");
-  RunCommand("xdotool keydown Alt_L keydown Up");
+  RunCommand("xdotool keydown Alt_L keydown Down");
   Sleep(2500);
-  RunCommand("xdotool keyup Up keyup Alt_L");
+  RunCommand("xdotool keyup Down keyup Alt_L");
   Sleep(300);
   float x1 = 0, y1 = 0;
   ASSERT_TRUE(demo.ReadGlobal("shipXPos", x1));
   ASSERT_TRUE(demo.ReadGlobal("shipYPos", y1));
   EXPECT_GT(y1, y0 + 1) << "Alt lifts the ship";
-  EXPECT_LT(x1, x0 - 1) << "Up drives it forward";
+  EXPECT_LT(x1, x0 - 1) << "Down drives it forward";
 
   Shot flying;
   ASSERT_TRUE(Screenshot(window, flying));

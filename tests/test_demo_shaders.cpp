@@ -224,7 +224,7 @@ TEST_F(DemoShaders, LightPassAddsAFauxLightWithinItsReachOnly) {
   shader.setUniformFloat2(S("screenRes"), 3, 1);
   targets.BindDeferredTextures(shader);
   ASSERT_EQ(shader.Error, 0) << Utf8(shader.ErrorMessage);
-  glColor4f(1, 0.5f, 0, 2);  // power 2 in alpha
+  glColor4f(1, 0.5f, 0, 0.8f);  // power 0.8 in alpha
   glNormal3f(0, 0, -2);
   glTexCoord4f(0, 0, 4, 8);
   ViewportQuad();
@@ -233,8 +233,8 @@ TEST_F(DemoShaders, LightPassAddsAFauxLightWithinItsReachOnly) {
   glReadPixels(0, 0, 3, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
   light.unbind();
 
-  const float reach = 1.0f - 0.5f / std::sqrt(6.0f);
-  const float lit = 2 * reach * reach;  // power x falloff, diffuse 1
+  const float reach = 1.0f - 0.25f / 6.0f;  // 1 - (distance / orb radius)^2
+  const float lit = 0.8f * reach;           // power x falloff, diffuse 1
   EXPECT_NEAR(px[0][0], 255 * std::fmin(1.0f, lit), 3);
   EXPECT_NEAR(px[0][1], 255 * std::fmin(1.0f, 0.5f * lit), 3);
   EXPECT_EQ(px[0][2], 0);
@@ -290,8 +290,8 @@ TEST_F(DemoShaders, CompositionLightsEachSurfaceOnce) {
   Pixel p[6];
   for (int i = 0; i < 6; i++) p[i] = ReadPixel(i, 0);
 
-  EXPECT_GT(p[0].r, p[1].r + 60) << "shadow darkens";
-  EXPECT_GT(p[1].r, 40) << "shadow keeps the ambient term and the shadow colour";
+  EXPECT_GT(p[0].r, p[1].r + 40) << "shadow darkens";
+  EXPECT_GT(p[1].r, 30) << "shadow keeps the ambient term and the shadow colour";
   EXPECT_GT(p[2].r, p[0].r + 60) << "faux light adds";
   EXPECT_EQ(p[2].g, p[0].g);
   EXPECT_TRUE(Near(p[3], 77, 77, 77, 2)) << "self-lit shows its own colour";

@@ -19,6 +19,7 @@ uniform int Time;           // milliseconds
 uniform vec2 resolution;
 
 const vec3 ambient = vec3(0.30, 0.30, 0.34);
+const float sunScale = 0.75;  // keeps lit colours below saturation
 const vec3 skyTop = vec3(0.22, 0.40, 0.74);
 const vec3 skyHaze = vec3(0.70, 0.78, 0.88);
 const float hazeStart = 24.0;
@@ -47,7 +48,7 @@ void main()
         vec3 toSun = normalize(lightPos.xyz - lightLookat.xyz);
         float diffuse = max(dot(normal, toSun), 0.0);
         vec3 shade = mix(ShadowColor.rgb, vec3(1.0), surface.r);
-        vec3 sun = LightColor.rgb * LightColor.a * diffuse * shade;
+        vec3 sun = LightColor.rgb * LightColor.a * sunScale * diffuse * shade;
         colour = albedo * (ambient + sun) + surface.b * 2.0 * LightColor.rgb + faux;
         if (material.b > 0.25) {
             // Ripples on water; the clock is folded into one minute, which

@@ -23,7 +23,8 @@ void main()
     vec3 position = texture2D(fbotex1, uv).xyz;
     vec3 toLight = vCentre - position;
     float dist = length(toLight);
-    float reach = clamp(1.0 - dist / max(vReach, 0.001), 0.0, 1.0);
+    float ratio = dist / max(vReach, 0.001);
+    float reach = 1.0 - ratio * ratio;
     if (reach <= 0.0) discard;
 
     vec3 normal = texture2D(fbotex2, uv).xyz;
@@ -35,6 +36,6 @@ void main()
     vec3 between = dir + toEye;
     if (diffuse > 0.0 && length(between) > 1e-6)
         highlight = pow(max(dot(normal, normalize(between)), 0.0), max(material.g * 128.0, 1.0)) * material.r;
-    vec3 light = vLight.rgb * vLight.a * reach * reach;
+    vec3 light = vLight.rgb * vLight.a * reach;
     gl_FragColor = vec4((albedo * diffuse + highlight) * light, 1.0);
 }
