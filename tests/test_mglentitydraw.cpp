@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -433,3 +435,55 @@ TEST_F(LatticePixels, BatchedPassLooksLikeImmediateMode) {
   }
   EXPECT_TRUE(frames[0] == frames[1]);
 }
+
+// Counts the program's own allocations (the driver allocates with malloc).
+// AddressSanitizer brings its own allocator, so its builds leave this out.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RENDER_TEST_OWN_ALLOCATOR 0
+#endif
+#endif
+#if !defined(RENDER_TEST_OWN_ALLOCATOR) && !defined(__SANITIZE_ADDRESS__)
+#define RENDER_TEST_OWN_ALLOCATOR 1
+#elif !defined(RENDER_TEST_OWN_ALLOCATOR)
+#define RENDER_TEST_OWN_ALLOCATOR 0
+#endif
+
+#if RENDER_TEST_OWN_ALLOCATOR
+namespace {
+int64_t allocations = 0;
+}  // namespace
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST_F(LatticePixels, APassAllocatesNothing) {
+  VStream().SetMode(VertexStream::kBatch);
+  auto s = NewStore();
+  s->terrain = LevelLayer(200, 0);
+  s->water1 = LevelLayer(64, 0.1f);
+  s->water2 = LevelLayer(64, 0.2f);
+  s->bShowWater = 1;
+  MakeMarker(kTree, AddColor(255, 255, 255, 255));
+  for (int i = 0; i < 30; ++i)
+    s->terrain->land[170 + i][i].model = static_cast<float>(s->AddStaticModel(kTree, 0, 0, 0, 0, 0, 0, 1));
+  OnScreen(*s, {s->Add(EntityTerrain), s->AddModel(kTree, 1, 2, 3, 0, 0, 0, 1)});
+  s->DrawModels(0, 0, 0, 0, -22, 22, -5, 40, 200);  // the driver's first use
+  s->DrawShadowModels(0, 0, 0, 0, -22, 22, -5, 40, 200);
+  glFinish();
+  const int64_t before = allocations;
+  s->DrawModels(0, 0, 0, 0, -22, 22, -5, 40, 200);
+  s->DrawShadowModels(0, 0, 0, 0, -22, 22, -5, 40, 200);
+  const int64_t during = allocations - before;
+  glFinish();
+  EXPECT_EQ(during, 0);
+}
+#endif
