@@ -22,6 +22,7 @@ const char* const kUniformFragment =
     "uniform float f1; uniform vec2 f2; uniform vec3 f3; uniform vec4 f4;\n"
     "uniform int i1; uniform ivec2 i2; uniform ivec3 i3; uniform ivec4 i4;\n"
     "uniform float arr[3]; uniform mat4 m;\n"
+    "uniform float dropped;  // declared, never read: the compiler removes it\n"
     "void main() {\n"
     "  float s = f1 + f2.x + f3.y + f4.w + float(i1 + i2.y + i3.z + i4.x) + arr[0] + arr[1] + arr[2];\n"
     "  gl_FragColor = m * vec4(s);\n"
@@ -223,7 +224,7 @@ TEST_F(ShaderTest, MissingUniformRecordsItsMessage) {
   } cases[] = {
       {[&] { return shader->setUniformFloat3(S("shipPos"), 1, 2, 3); },
        "Problem Setting Uniform Var 'shipPos'"},
-      {[&] { return shader->setUniformFloat1(S("unused"), 1); }, "Problem Setting Uniform Var 'unused'"},
+      {[&] { return shader->setUniformFloat1(S("dropped"), 1); }, "Problem Setting Uniform Var 'dropped'"},
       {[&] { return shader->setUniformInt1(S("Time"), 1); }, "Problem Setting Uniform (int) Var 'Time'"},
       {[&] { return shader->setUniformInt4(S("q"), 1, 2, 3, 4); }, "Problem Setting Uniform (int) Var 'q'"},
       {[&] {
