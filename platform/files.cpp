@@ -22,11 +22,8 @@ TStream::~TStream() {
 
 bool TStream::OpenRead(const String& path) {
   Close();
-  file_ = std::fopen(Utf8(path).c_str(), "rb");
-  if (file_ && FileType(path) != 1) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  // Regular files only: opening a pipe or device would block or never end.
+  if (FileType(path) == 1) file_ = std::fopen(Utf8(path).c_str(), "rb");
   writing_ = false;
   write_failed_ = false;
   return file_ != nullptr;

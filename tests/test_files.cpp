@@ -66,6 +66,9 @@ TEST(Stream, OpenFailures) {
   TStream s;
   EXPECT_FALSE(s.OpenRead(dir.Path(u"missing")));
   EXPECT_FALSE(s.OpenRead(dir.Root()));  // a folder is not a file
+  const std::string fifo = Utf8(dir.Path(u"pipe"));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(s.OpenRead(FromUtf8(fifo)));  // refused without blocking
   EXPECT_FALSE(s.OpenWrite(dir.Path(u"no/such/folder/x")));
 }
 
