@@ -162,6 +162,7 @@ void VertexStream::Begin(unsigned int primitive) {
   in_prim_ = true;
   prim_ = primitive;
   prim_n_ = 0;
+  partial_ = 0;
   switch (mode_) {
     case kRecord:
       Record(Event::kBegin, primitive);
@@ -186,6 +187,7 @@ void VertexStream::Begin(unsigned int primitive) {
 void VertexStream::End() {
   if (!in_prim_) return;
   in_prim_ = false;
+  partial_ = 0;  // an unfinished triangle is dropped, as GL drops it
   counters_.triangles += TrianglesOf(prim_, prim_n_);
   switch (mode_) {
     case kRecord:
@@ -245,6 +247,17 @@ void VertexStream::Vertex3f(float x, float y, float z) {
     case kBatch:
       if (passthrough_) {
         glVertex3f(x, y, z);
+      } else if (prim_ == GL_TRIANGLES) {
+        // Straight into the array; a triangle counts once it is whole.
+        const int k = n % 3;
+        if (k == 0 && count_ + 3 > capacity_) Flush();
+        buf_[static_cast<size_t>(count_ + k)] = cur_;
+        if (k == 2) {
+          count_ += 3;
+          partial_ = 0;
+        } else {
+          partial_ = k + 1;
+        }
       } else {
         Assemble(prim_, n, held_, cur_,
                  [this](const Vertex& a, const Vertex& b, const Vertex& c) { EmitTriangle(a, b, c); });
@@ -274,6 +287,8 @@ void VertexStream::Flush() {
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     ++counters_.draws;
+    // The corners of a triangle begun but not finished move to the front.
+    for (int i = 0; i < partial_; ++i) buf_[static_cast<size_t>(i)] = buf_[static_cast<size_t>(count_ + i)];
     count_ = 0;
     SendCurrent();  // the arrays leave GL's current attributes undefined
   } else if (dirty_) {

@@ -152,7 +152,8 @@ class VertexStream {
   bool direct_ = false;       // attribute calls go straight to GL
   bool dirty_ = false;        // attributes changed since GL last got them
   unsigned int prim_ = 0;
-  int prim_n_ = 0;  // vertices of the primitive so far
+  int prim_n_ = 0;   // vertices of the primitive so far
+  int partial_ = 0;  // corners of an unfinished triangle written past count_
   Vertex held_[3];  // vertices kept for strips, fans and quads
 
   int depth_ = 0;

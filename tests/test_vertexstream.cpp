@@ -291,3 +291,24 @@ TEST_F(VertexStreamGL, LinesKeepTheirPlaceBetweenBatchedTriangles) {
   EXPECT_EQ(s.GetCounters().draws, 3);
   glDeleteBuffers(1, &vbo);
 }
+
+TEST_F(VertexStreamGL, AFlushInsideATriangleKeepsItsCorners) {
+  VertexStream s;
+  glClear(GL_COLOR_BUFFER_BIT);
+  s.OpenScope();
+  s.Color4f(0, 0, 1, 1);
+  Tri(s, -1, -1, 0, -1, -1, 0);  // already gathered when the flush comes
+  s.Color4f(1, 0, 0, 1);
+  s.Begin(GL_TRIANGLES);
+  s.Vertex3f(0, 0, 0);
+  s.Vertex3f(1, 0, 0);
+  s.Flush();
+  s.Vertex3f(0, 1, 0);
+  s.Vertex3f(0.5f, 0.5f, 0);  // an unfinished one, dropped
+  s.End();
+  s.CloseScope();
+  EXPECT_TRUE(Near(ReadPixel(kWidth * 5 / 8, kHeight * 5 / 8), 255, 0, 0));
+  EXPECT_TRUE(Near(ReadPixel(kWidth / 8, kHeight / 8), 0, 0, 255));
+  EXPECT_EQ(s.GetCounters().draws, 2);
+  EXPECT_EQ(s.GetCounters().triangles, 2);
+}
