@@ -322,6 +322,19 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
   EXPECT_EQ(rest.width, 800);
   EXPECT_EQ(rest.height, 640);
   SavePng(rest, kBuild + "/flightdemo-frame.png");
+  // The four help lines in white at the top left, 16 pixels apart, with the
+  // slot at y 58 left empty.
+  auto white = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; y++)
+      for (int x = 8; x < 200; x++) {
+        const uint8_t* p = rest.At(x, y);
+        n += p[0] > 240 && p[1] > 240 && p[2] > 240;
+      }
+    return n;
+  };
+  for (int line : {10, 26, 42, 74}) EXPECT_GT(white(line, line + 16), 40) << "help line at " << line;
+  EXPECT_EQ(white(58, 74), 0) << "the empty slot";
 
   float x0 = 0, y0 = 0;
   ASSERT_TRUE(demo.ReadGlobal("shipXPos", x0));

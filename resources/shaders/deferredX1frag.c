@@ -18,8 +18,8 @@ uniform vec3 shipPos;       // the ship, z not negated
 uniform int Time;           // milliseconds
 uniform vec2 resolution;
 
-const vec3 ambient = vec3(0.30, 0.30, 0.34);
-const float sunScale = 0.75;  // keeps lit colours below saturation
+const vec3 ambient = vec3(0.22, 0.22, 0.26);
+const float sunScale = 0.8;  // keeps lit colours below saturation
 const vec3 skyTop = vec3(0.22, 0.40, 0.74);
 const vec3 skyHaze = vec3(0.70, 0.78, 0.88);
 const float hazeStart = 24.0;
