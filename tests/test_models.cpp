@@ -114,4 +114,63 @@ TEST_F(ModelsTest, ModelWithoutVerticesHasAnEmptyRange) {
   EXPECT_EQ(RVertexes[83].x, before.x);
 }
 
+TEST_F(ModelsTest, ModelsBuiltInCodeLeaveTheCursorAsTheReaderDoes) {
+  TBuildModel m;
+  m.name = u"quad";
+  m.colors = {{255, 0, 0, 255}, {1, 2, 3, 4}};
+  m.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  m.faces = {{0, 2, 1, 0, 0, 0}, {0, 3, 2, 1, 0, 1}};
+  ASSERT_EQ(BuildObjectModel(*ModelData, m), 6);
+  EXPECT_EQ(ObjectCount, 7);
+  EXPECT_EQ(ModelData->ModelPtr, 8);
+  EXPECT_EQ(ModelData->ModelPos, 8);
+  const TModel& q = *GetModel(6);
+  EXPECT_EQ(q.VertexStart, 83);
+  EXPECT_EQ(q.VertexEnd, 86);
+  EXPECT_EQ(q.FaceStart, 49);
+  EXPECT_EQ(q.FaceEnd, 50);
+  EXPECT_EQ(FaceVerts[50].v2, 86);
+  EXPECT_EQ(FaceCols[50].col1, 9);  // the new colour
+  EXPECT_EQ(FaceCols[50].col2, 0);  // red is shared with "axis"
+  EXPECT_EQ(FaceCount, 51);
+
+  TGroup g;
+  g.Model = 6;
+  ASSERT_EQ(BuildGroupModel(*ModelData, u"pair", {g, g}), 7);
+  const TModel& pair = *GetModel(7);
+  EXPECT_EQ(pair.nType, ModelGroup);
+  EXPECT_EQ(pair.GroupObjectCount, 1);
+  EXPECT_EQ(pair.ListOpen, 1);
+  for (const auto& anim : pair.GroupObjects[1]->AnimGroup) EXPECT_TRUE(anim.has_value());
+  EXPECT_EQ(ObjectCount, 8);
+  EXPECT_EQ(ModelData->ModelPtr - 1, ObjectCount);
+}
+
+TEST_F(ModelsTest, ModelsThatCannotBeBuiltChangeNothing) {
+  TBuildModel ok;
+  ok.name = u"tri";
+  ok.colors = {{0, 0, 255, 255}};
+  ok.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  ok.faces = {{0, 1, 2, 0, 0, 0}};
+  TBuildModel corner = ok, colour = ok, byte = ok, big = ok;
+  corner.faces[0].v3 = 3;
+  colour.faces[0].c2 = 1;
+  byte.colors[0].a = 256;
+  big.vertices.resize(MaxVertexes);
+  for (const TBuildModel* m : {&corner, &colour, &byte, &big}) EXPECT_EQ(BuildObjectModel(*ModelData, *m), -1);
+  TGroup empty;
+  empty.Model = 100;
+  TGroup axis;
+  axis.Model = SlotAxisX;
+  EXPECT_EQ(BuildGroupModel(*ModelData, u"bad", {axis, empty}), -1);
+  EXPECT_EQ(BuildGroupModel(*ModelData, u"big", std::vector<TGroup>(42, axis)), -1);
+  EXPECT_EQ(ObjectCount, 6);
+  EXPECT_EQ(ModelData->ModelPtr, 7);
+  EXPECT_EQ(ModelData->VertexPos, 83);
+  EXPECT_EQ(ModelData->FacePos, 49);
+  EXPECT_EQ(ColorCount, 9);
+  EXPECT_EQ(GetModel(6), nullptr);
+  EXPECT_EQ(BuildObjectModel(*ModelData, ok), 6);
+}
+
 }  // namespace
