@@ -344,15 +344,19 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
   // nose up. (Up would pitch the nose down and dive.)
   RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " mousemove --window " +
              std::to_string(window) + " 400 320");
+  // Held until the ship has climbed and gone forward by a few units: the
+  // ticks come as fast as the frames allow, slower in a sanitizer build.
   RunCommand("xdotool keydown Alt_L keydown Down");
-  Sleep(2500);
+  float x1 = x0, y1 = y0;
+  for (int t = 0; t < 30000 && !(y1 > y0 + 3 && x1 < x0 - 3); t += 250) {
+    Sleep(250);
+    ASSERT_TRUE(demo.ReadGlobal("shipXPos", x1));
+    ASSERT_TRUE(demo.ReadGlobal("shipYPos", y1));
+  }
   RunCommand("xdotool keyup Down keyup Alt_L");
+  EXPECT_GT(y1, y0 + 3) << "Alt lifts the ship";
+  EXPECT_LT(x1, x0 - 3) << "Down drives it forward";
   Sleep(300);
-  float x1 = 0, y1 = 0;
-  ASSERT_TRUE(demo.ReadGlobal("shipXPos", x1));
-  ASSERT_TRUE(demo.ReadGlobal("shipYPos", y1));
-  EXPECT_GT(y1, y0 + 1) << "Alt lifts the ship";
-  EXPECT_LT(x1, x0 - 1) << "Down drives it forward";
 
   Shot flying;
   ASSERT_TRUE(Screenshot(window, flying));
