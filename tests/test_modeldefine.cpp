@@ -75,14 +75,47 @@ class Palette : public ::testing::Test {
   void SetUp() override { ResetModelDefineUnit(); }
 };
 
-TEST_F(Palette, EmptyPaletteAndRepeat) {
-  EXPECT_EQ(AddColor(255, 0, 0, 255), 0);
-  EXPECT_EQ(ColorCount, 1);
+// One palette through a sequence of requests and frees.
+TEST_F(Palette, RequestsAndFreesInOrder) {
+  struct Step {
+    const char* what;
+    bool free;  // free entry `index` instead of a request
+    Bytes request;
+    int32_t index, count;
+  };
+  const Step steps[] = {
+      {"empty palette", false, {255, 0, 0, 255}, 0, 1},
+      {"repeat", false, {255, 0, 0, 255}, 0, 1},
+      {"transparent black is held", false, {0, 0, 0, 0}, 1, 2},
+      {"not stored over black", false, {10, 20, 30, 40}, 2, 3},
+      {"black found again", false, {0, 0, 0, 0}, 1, 3},
+      {"", false, {3, 0, 0, 255}, 3, 4},
+      {"", false, {4, 0, 0, 255}, 4, 5},
+      {"", false, {5, 0, 0, 255}, 5, 6},
+      {"", false, {6, 0, 0, 255}, 6, 7},
+      {"", false, {7, 0, 0, 255}, 7, 8},
+      {"nine in use", false, {8, 0, 0, 255}, 8, 9},
+      {"free 6", true, {}, 6, 9},
+      {"free 3", true, {}, 3, 9},
+      {"a freed colour is not matched", false, {3, 0, 0, 255}, 3, 9},
+      {"next free entry", false, {200, 200, 200, 255}, 6, 9},
+      {"no free entry: appended", false, {201, 200, 200, 255}, 9, 10},
+      {"free black", true, {}, 1, 10},
+      {"black stored again in its entry", false, {0, 0, 0, 0}, 1, 10},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    if (st.free) {
+      FreeColor(st.index);
+      EXPECT_EQ(ColorBytes(Colors[st.index]), (Bytes{0, 0, 0, 0}));
+    } else {
+      EXPECT_EQ(AddColor(st.request[0], st.request[1], st.request[2], st.request[3]), st.index);
+      EXPECT_EQ(ColorBytes(Colors[st.index]), st.request);
+    }
+    EXPECT_EQ(ColorCount, st.count);
+  }
   EXPECT_EQ(Colors[0].r, 1.0f);
-  EXPECT_EQ(Colors[0].g, 0.0f);
   EXPECT_EQ(Colors[0].a, 1.0f);
-  EXPECT_EQ(AddColor(255, 0, 0, 255), 0);
-  EXPECT_EQ(ColorCount, 1);
 }
 
 TEST_F(Palette, EveryByteValueIsFoundAgain) {
@@ -100,36 +133,12 @@ TEST_F(Palette, EveryByteValueIsFoundAgain) {
   }
 }
 
-TEST_F(Palette, FreedEntriesAreReusedLowestFirst) {
-  for (int32_t i = 0; i < 9; ++i) ASSERT_EQ(AddColor(i * 10, 1, 2, 255), i);
-  FreeColor(6);
-  FreeColor(3);
-  EXPECT_EQ(Colors[3].r, 0.0f);
-  EXPECT_EQ(AddColor(200, 200, 200, 255), 3);
-  EXPECT_EQ(ColorCount, 9);
-  EXPECT_EQ(AddColor(201, 200, 200, 255), 6);
-  EXPECT_EQ(AddColor(202, 200, 200, 255), 9);
-  EXPECT_EQ(ColorCount, 10);
-  // A freed colour is not matched any more.
-  FreeColor(4);
-  EXPECT_EQ(AddColor(40, 1, 2, 255), 4);
-}
-
 TEST_F(Palette, DuplicateEntriesGiveTheLowerIndex) {
   AddColor(1, 2, 3, 4);
   AddColor(5, 6, 7, 8);
   AddColor(9, 10, 11, 12);
   Colors[2] = Colors[1];  // the editor may leave two equal entries
   EXPECT_EQ(AddColor(5, 6, 7, 8), 1);
-}
-
-TEST_F(Palette, TransparentBlackIsHeld) {
-  const int32_t black = AddColor(0, 0, 0, 0);
-  EXPECT_EQ(black, 0);
-  EXPECT_EQ(ColorCount, 1);
-  EXPECT_EQ(AddColor(10, 20, 30, 40), 1);  // not stored over entry 0
-  EXPECT_EQ(AddColor(0, 0, 0, 0), 0);
-  EXPECT_EQ(ColorCount, 2);
 }
 
 TEST_F(Palette, FullPaletteGivesTheNearestColour) {
