@@ -560,16 +560,16 @@ class ModelFileReader {
 
   int64_t Left() const { return fileSize_ - s_.Pos(); }
 
-  // Ends reading with one line about the file.
-  bool Refuse(const std::string& why) {
-    Print("Model file " + Utf8(path_) + ": " + why);
-    open_.Drop();
-    return false;
-  }
-
+  // One line about the file; the open model, if any, is not kept.
   void DropOpen(const std::string& why) {
     Print("Model file " + Utf8(path_) + ": " + why);
     open_.Drop();
+  }
+
+  // Ends reading at this chunk.
+  bool Refuse(const std::string& why) {
+    DropOpen(why);
+    return false;
   }
 
   // Payload of `size` bytes passed over; a payload past the end of the file
