@@ -385,6 +385,30 @@ TEST(DemoEndToEnd, ShadersBesideTheProgramAreTheFirstFallback) {
   EXPECT_EQ(demo.status(), 0);
 }
 
+TEST(DemoEndToEnd, AnOverlongProgramPathTakesBothFoldersFromBesideIt) {
+  // Beyond 255 characters the resources folder becomes "/resources/".
+  TempDir tmp;
+  std::string root = Utf8(tmp.Root());
+  for (int i = 0; i < 3; i++) root += "/" + std::string(90, static_cast<char>('a' + i));
+  const std::string exe = InstallCopy(root);
+  ASSERT_GT(exe.size(), 255u);
+  RunCommand("mv " + Quote(root + "/resources/models") + " " + Quote(root + "/bin/resources-models") + " && mkdir -p " +
+             Quote(root + "/bin/resources") + " && mv " + Quote(root + "/bin/resources-models") + " " +
+             Quote(root + "/bin/resources/models"));
+  CopyShaders(root + "/bin/resources/shaders");
+  Demo demo(exe, Utf8(tmp.Root()));
+  ASSERT_TRUE(demo.WaitForLine("progmain", kStartTimeoutMs)) << Lines(demo.Lines()) << demo.Errors();
+  const std::vector<std::string> lines = demo.Lines();
+  EXPECT_EQ(lines.at(0), "shaderdir=" + root + "/bin/resources/shaders/");
+  EXPECT_EQ(lines.at(1), "modeldir=" + root + "/bin/resources/models/");
+  EXPECT_GE(Find(lines, "OK"), 0) << "the models were read";
+  const uint32_t window = demo.Window();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(SendCloseRequest(window));
+  ASSERT_TRUE(demo.Exited(20000));
+  EXPECT_EQ(demo.status(), 0);
+}
+
 TEST(DemoEndToEnd, WithoutShadersTheProgramEndsWithItsErrorLines) {
   TempDir tmp;
   const std::string root = Utf8(tmp.Root());
