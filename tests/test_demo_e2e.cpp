@@ -282,6 +282,16 @@ void CopyShaders(const std::string& to) {
   RunCommand("mkdir -p " + Quote(to) + " && cp " + Quote(kBuild + "/resources/shaders") + "/* " + Quote(to));
 }
 
+// Closes the program's window as a window manager would; the program ends
+// with status 0.
+void CloseAndExpectSuccess(Demo& demo) {
+  const uint32_t window = demo.Window();
+  ASSERT_NE(window, 0u) << "no window";
+  ASSERT_TRUE(SendCloseRequest(window));
+  ASSERT_TRUE(demo.Exited(20000)) << "still running after its window was closed";
+  EXPECT_EQ(demo.status(), 0) << demo.Errors();
+}
+
 TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
   ASSERT_EQ(access(kDemo.c_str(), X_OK), 0) << kDemo << " is not built";
   TempDir tmp;
@@ -363,9 +373,7 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
   SavePng(flying, kBuild + "/flightdemo-flying.png");
   EXPECT_GT(Changed(rest, flying), 0.2) << "the view follows the ship";
 
-  ASSERT_TRUE(SendCloseRequest(window));
-  ASSERT_TRUE(demo.Exited(20000)) << "still running after its window was closed";
-  EXPECT_EQ(demo.status(), 0) << demo.Errors();
+  CloseAndExpectSuccess(demo);
 }
 
 TEST(DemoEndToEnd, ShadersBesideTheProgramAreTheFirstFallback) {
@@ -378,11 +386,7 @@ TEST(DemoEndToEnd, ShadersBesideTheProgramAreTheFirstFallback) {
   const std::vector<std::string> lines = demo.Lines();
   EXPECT_EQ(lines.at(0), "shaderdir=" + root + "/bin/resources/shaders/");
   EXPECT_EQ(lines.at(1), "modeldir=" + root + "/resources/models/");
-  const uint32_t window = demo.Window();
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(SendCloseRequest(window));
-  ASSERT_TRUE(demo.Exited(20000));
-  EXPECT_EQ(demo.status(), 0);
+  CloseAndExpectSuccess(demo);
 }
 
 TEST(DemoEndToEnd, AnOverlongProgramPathTakesBothFoldersFromBesideIt) {
@@ -402,11 +406,7 @@ TEST(DemoEndToEnd, AnOverlongProgramPathTakesBothFoldersFromBesideIt) {
   EXPECT_EQ(lines.at(0), "shaderdir=" + root + "/bin/resources/shaders/");
   EXPECT_EQ(lines.at(1), "modeldir=" + root + "/bin/resources/models/");
   EXPECT_GE(Find(lines, "OK"), 0) << "the models were read";
-  const uint32_t window = demo.Window();
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(SendCloseRequest(window));
-  ASSERT_TRUE(demo.Exited(20000));
-  EXPECT_EQ(demo.status(), 0);
+  CloseAndExpectSuccess(demo);
 }
 
 TEST(DemoEndToEnd, WithoutShadersTheProgramEndsWithItsErrorLines) {
