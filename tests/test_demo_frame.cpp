@@ -2,6 +2,8 @@
 // the values each pass sends, and the state it leaves.
 #include <GL/glew.h>
 
+#include <cmath>
+
 #include "demo_fixture.inc"
 
 namespace {
@@ -144,6 +146,13 @@ TEST_F(DemoFrame, FrameEndsOnTheScreenWithNoProgramAndTheAlphaBlend) {
   GLfloat colour[4] = {};
   glGetFloatv(GL_CURRENT_COLOR, colour);
   EXPECT_FLOAT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4) << "the help text is drawn in white";
+  // The chase view of the geometry and light passes is still loaded: 45
+  // degrees, near 0.5, far 4000, not the sun's narrow view type.
+  GLfloat p[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, p);
+  EXPECT_NEAR(p[5], 1 / std::tan(22.5 * 3.14159265358979 / 180), 1e-4);
+  EXPECT_NEAR(p[0], p[5] * 640 / 800, 1e-4);
+  EXPECT_NEAR(p[14], -2 * 4000 * 0.5 / (4000 - 0.5), 1e-5);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
