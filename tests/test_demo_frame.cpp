@@ -157,3 +157,18 @@ TEST_F(DemoFrame, FrameEndsOnTheScreenWithNoProgramAndTheAlphaBlend) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DemoFrame, OnlyTheFrameTimerSlotRunsATick) {
+  PlaceShip(40, 20, 40);
+  const TEntity& sun = *Entity->Get(mySunLight);
+  for (int32_t slot : {1, 2, 3}) game->MTimer(slot);
+  EXPECT_FLOAT_EQ(Ship().yPos, 20);
+  EXPECT_FLOAT_EQ(sun.zPos, 75) << "as start-up left it";
+  game->MTimer(0);
+  EXPECT_LT(Ship().yPos, 20) << "one tick of ship control";
+  EXPECT_FLOAT_EQ(sun.zPos, -(Ship().zPos + 75)) << "and one frame, whose shadow pass placed the sun";
+}
+
+}  // namespace
