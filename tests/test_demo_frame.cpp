@@ -172,3 +172,38 @@ TEST_F(DemoFrame, OnlyTheFrameTimerSlotRunsATick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DemoFrame, TextureViewShowsATargetInOneOfFourSlots) {
+  // The light target in plain red, another texture in plain green.
+  std::vector<unsigned char> red(800 * 640 * 4, 0), green(4 * 4 * 4, 0);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+  for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(fboSingle->texture_ids[0]));
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 800, 640, GL_RGBA, GL_UNSIGNED_BYTE, red.data());
+  GLuint other = 0;
+  glGenTextures(1, &other);
+  glBindTexture(GL_TEXTURE_2D, other);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, green.data());
+
+  // The 800 x 640 view mapped onto the 256 x 256 window: the slots are the
+  // right quarter, 64 pixels high each, slot 0 at the bottom.
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glViewport(0, 0, kWidth, kHeight);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Debug(0, -1);
+  Debug(2, static_cast<int32_t>(other));
+  Debug(4, -1);
+  EXPECT_TRUE(Near(ReadPixel(224, 32), 255, 0, 0)) << "slot 0: the light target";
+  EXPECT_TRUE(Near(ReadPixel(224, 96), 0, 0, 0)) << "slot 1 untouched";
+  EXPECT_TRUE(Near(ReadPixel(224, 160), 0, 255, 0)) << "slot 2: the given texture";
+  EXPECT_TRUE(Near(ReadPixel(224, 224), 0, 0, 0)) << "slot 3 untouched; type 4 draws nothing";
+  EXPECT_TRUE(Near(ReadPixel(100, 32), 0, 0, 0)) << "left of the slots";
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  glDeleteTextures(1, &other);
+}
+
+}  // namespace
