@@ -3,9 +3,10 @@
 // next. Prints the median milliseconds of every pass and of the whole
 // frame, and the triangles and vertices sent per frame.
 //
-//   framebench [--frames N] [--immediate]
+//   framebench [--frames N] [--immediate] [--shaders DIR]
 //
-// --immediate sends every vertex call straight to GL instead of batching.
+// --immediate sends every vertex call straight to GL instead of batching;
+// --shaders takes the six shader sources from DIR instead of the demo's.
 // The clock is held still, so the scene (whose detail layers and trees are
 // seeded from the clock) and its animation are the same on every run.
 #include <GL/glew.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "files.h"
@@ -66,12 +68,13 @@ enum Pass { kUpdate, kShadow, kGeometry, kLight, kCompose, kText, kFlip, kPasses
 const char* const kPassNames[kPasses] = {"update", "shadow", "geometry", "light", "composition", "help text",
                                          "flip"};
 
-int Bench(int frames, bool immediate) {
+int Bench(int frames, bool immediate, const std::string& shaderDir) {
   SetClockHook([] { return kFixedClock; });
   InitDemoUnits();
   if (GLGraphics(ScreenWidth, ScreenHeight, 0, 0, GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER) == 0) return 1;
   InitGLExtensions();
   FindFolders();
+  if (!shaderDir.empty()) ShaderDir = FromUtf8(shaderDir);
   LoadModels();
   BuildScene();
   CreateRenderTargets();
@@ -86,6 +89,7 @@ int Bench(int frames, bool immediate) {
 
   // Per pass, each finished before the next starts.
   std::vector<double> times[kPasses];
+  std::vector<double> calls[kPasses];  // until the pass returns, before it is finished
   std::vector<double> whole, wholePipelined;
   VertexStream::Counters sent;
   const int warmup = 10;
@@ -97,12 +101,15 @@ int Bench(int frames, bool immediate) {
     Entity->Update(x, z, mx, mz, l, r, n, f, mapSize);
     t[1] = Clock::now();
     shadows(x, z, mx, mz, l, r, n, f, mapSize);
+    const auto s1 = Clock::now();
     glFinish();
     t[2] = Clock::now();
     FillBuffers(x, z, mx, mz, l, r, n, f, mapSize);
+    const auto s2 = Clock::now();
     glFinish();
     t[3] = Clock::now();
     FauxLighting(x, z, mx, mz, l, r, n, f, mapSize);
+    const auto s3 = Clock::now();
     glFinish();
     t[4] = Clock::now();
     InitDebugFlatRendering();
@@ -117,6 +124,9 @@ int Bench(int frames, bool immediate) {
     sent = VStream().GetCounters();
     if (i < warmup) continue;
     for (int p = 0; p < kPasses; ++p) times[p].push_back(Ms(t[p], t[p + 1]));
+    calls[kShadow].push_back(Ms(t[1], s1));
+    calls[kGeometry].push_back(Ms(t[2], s2));
+    calls[kLight].push_back(Ms(t[3], s3));
     whole.push_back(Ms(t[0], t[kPasses]));
   }
   // The whole frame as the demo runs it: finished only at its end.
@@ -135,7 +145,11 @@ int Bench(int frames, bool immediate) {
   std::printf("frame benchmark: %d frames of 800 x 640, %s, LP_NUM_THREADS=%s, renderer %s\n", frames,
               immediate ? "immediate mode" : "batched stream", threads ? threads : "(default)",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  for (int p = 0; p < kPasses; ++p) std::printf("  %-12s %8.3f ms\n", kPassNames[p], Median(times[p]));
+  for (int p = 0; p < kPasses; ++p) {
+    std::printf("  %-12s %8.3f ms", kPassNames[p], Median(times[p]));
+    if (!calls[p].empty()) std::printf("  (returns after %.3f ms)", Median(calls[p]));
+    std::printf("\n");
+  }
   std::printf("  %-12s %8.3f ms (each pass finished)\n", "frame", Median(whole));
   std::printf("  %-12s %8.3f ms (finished once, as the demo runs)\n", "frame", Median(wholePipelined));
   std::printf("  sent per frame: %lld triangles, %lld vertices, %lld draws\n",
@@ -149,16 +163,20 @@ int Bench(int frames, bool immediate) {
 int main(int argc, char** argv) {
   int frames = 100;
   bool immediate = false;
+  std::string shaderDir;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--immediate") == 0) {
       immediate = true;
+    } else if (std::strcmp(argv[i], "--shaders") == 0 && i + 1 < argc) {
+      shaderDir = argv[++i];
+      if (shaderDir.back() != '/') shaderDir += '/';
     } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       frames = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: %s [--frames N] [--immediate]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--frames N] [--immediate] [--shaders DIR]\n", argv[0]);
       return 2;
     }
   }
   InitAppPaths(argv[0]);
-  return Bench(frames, immediate);
+  return Bench(frames, immediate, shaderDir);
 }
