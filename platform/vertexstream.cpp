@@ -128,14 +128,18 @@ void VertexStream::SendCurrent() {
 }
 
 void VertexStream::ReadCurrentFromGL() {
-  float c[4], n[4], t[4];
+  // Without a context the queries leave these as they are.
+  float c[4] = {cur_.r, cur_.g, cur_.b, cur_.a};
+  float n[4] = {cur_.nx, cur_.ny, cur_.nz, 0};
+  float t[4] = {cur_.s, cur_.t, cur_.p, cur_.q};
   glGetFloatv(GL_CURRENT_COLOR, c);
   glGetFloatv(GL_CURRENT_NORMAL, n);
   GLint unit = GL_TEXTURE0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-  if (unit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
+  const bool other = unit != GL_TEXTURE0 && glActiveTexture;
+  if (other) glActiveTexture(GL_TEXTURE0);
   glGetFloatv(GL_CURRENT_TEXTURE_COORDS, t);
-  if (unit != GL_TEXTURE0) glActiveTexture(static_cast<GLenum>(unit));
+  if (other) glActiveTexture(static_cast<GLenum>(unit));
   cur_.r = c[0], cur_.g = c[1], cur_.b = c[2], cur_.a = c[3];
   cur_.nx = n[0], cur_.ny = n[1], cur_.nz = n[2];
   cur_.s = t[0], cur_.t = t[1], cur_.p = t[2], cur_.q = t[3];
@@ -271,8 +275,9 @@ void VertexStream::Flush() {
   if (count_ > 0) {
     const GLsizei stride = sizeof(Vertex);
     const Vertex* base = buf_.data();
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glClientActiveTexture(GL_TEXTURE0);
+    // Entry points of GL 1.3 and 1.5 are null until the extensions are set up.
+    if (glBindBuffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (glClientActiveTexture) glClientActiveTexture(GL_TEXTURE0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
