@@ -162,7 +162,8 @@ TEST_F(DemoShaders, GeometryPassWritesItsFiveTargets) {
     EXPECT_NEAR(position[3], 1.0f, 1e-6f);
     EXPECT_NEAR(normal[1], c.normalY, 1e-3f);
     EXPECT_NEAR(sun[0], c.visibility, 0.01f);
-    EXPECT_NEAR(sun[1], 1.0f, 0.01f);  // coverage
+    // Coverage, with the kind: 1 solid, 0.75 translucent, 0.5 self-lit.
+    EXPECT_NEAR(sun[1], c.kind == 1 ? 0.5f : (c.kind == 0.5f ? 0.75f : 1.0f), 0.01f);
     EXPECT_NEAR(material[2], c.kind, 0.01f);
     if (c.visibility == 0) {
       EXPECT_NEAR(sun[2], 0.0f, 0.01f);  // no highlight in shadow
@@ -180,7 +181,7 @@ struct Surface {
   float albedo[4];
   float position[4];
   float normal[4];
-  float sun[4];       // visibility, coverage, highlight, 1
+  float sun[4];       // visibility, coverage and kind, highlight, 1
   float material[4];  // strength, gloss, kind, 1
 };
 
@@ -202,18 +203,19 @@ TEST_F(DemoShaders, LightPassAddsAFauxLightWithinItsReachOnly) {
   TGLShader shader;
   Build(shader, kLight);
   TFBOTexture targets;
-  targets.Init(3, 1);
+  targets.Init(4, 1);
   // Light centre (0, 0, -2); the orb's corners lie sqrt(6) from it.
   const std::vector<Surface> strip = {
       {{1, 1, 1, 1}, {0, 0, -1.5f, 1}, {0, 0, -1, 1}, {1, 1, 0, 1}, {0, 0, 0, 1}},   // near, facing
       {{1, 1, 1, 1}, {0, 0, 9, 1}, {0, 0, -1, 1}, {1, 1, 0, 1}, {0, 0, 0, 1}},       // out of reach
       {{1, 1, 1, 1}, {0, 0, -1.5f, 1}, {0, 0, -1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}},   // sky
+      {{1, 1, 1, 1}, {0, 0, -1.5f, 1}, {0, 0, -1, 1}, {1, 0.5f, 0, 1}, {0, 0, 1, 1}},  // self-lit
   };
   FillTargets(targets, strip);
   TFBOSingle light;
-  light.Init(3, 1);
+  light.Init(4, 1);
   light.bindTexture();
-  glViewport(0, 0, 3, 1);
+  glViewport(0, 0, 4, 1);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
@@ -221,7 +223,7 @@ TEST_F(DemoShaders, LightPassAddsAFauxLightWithinItsReachOnly) {
   glBlendFunc(GL_ONE, GL_ONE);
   Identity();
   shader.Enable();
-  shader.setUniformFloat2(S("screenRes"), 3, 1);
+  shader.setUniformFloat2(S("screenRes"), 4, 1);
   targets.BindDeferredTextures(shader);
   ASSERT_EQ(shader.Error, 0) << Utf8(shader.ErrorMessage);
   glColor4f(1, 0.5f, 0, 0.8f);  // power 0.8 in alpha
@@ -229,8 +231,8 @@ TEST_F(DemoShaders, LightPassAddsAFauxLightWithinItsReachOnly) {
   glTexCoord4f(0, 0, 4, 8);
   ViewportQuad();
   shader.Disable();
-  unsigned char px[3][4] = {};
-  glReadPixels(0, 0, 3, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  unsigned char px[4][4] = {};
+  glReadPixels(0, 0, 4, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
   light.unbind();
 
   const float reach = 1.0f - 0.25f / 6.0f;  // 1 - (distance / orb radius)^2
@@ -238,7 +240,7 @@ TEST_F(DemoShaders, LightPassAddsAFauxLightWithinItsReachOnly) {
   EXPECT_NEAR(px[0][0], 255 * std::fmin(1.0f, lit), 3);
   EXPECT_NEAR(px[0][1], 255 * std::fmin(1.0f, 0.5f * lit), 3);
   EXPECT_EQ(px[0][2], 0);
-  for (int i = 1; i < 3; i++) EXPECT_EQ(px[i][0] + px[i][1] + px[i][2], 0) << "pixel " << i;
+  for (int i = 1; i < 4; i++) EXPECT_EQ(px[i][0] + px[i][1] + px[i][2], 0) << "pixel " << i;
 }
 
 TEST_F(DemoShaders, CompositionLightsEachSurfaceOnce) {
@@ -248,7 +250,8 @@ TEST_F(DemoShaders, CompositionLightsEachSurfaceOnce) {
   targets.Init(6, 1);
   const float grey[4] = {0.3f, 0.3f, 0.3f, 1};
   auto surface = [&](float visibility, float kind, float x) {
-    Surface s{{grey[0], grey[1], grey[2], 1}, {x, 0, 0, 1}, {0, 1, 0, 1}, {visibility, 1, 0, 1}, {0, 0, kind, 1}};
+    const float coverage = kind == 1 ? 0.5f : 1.0f;  // self-lit or solid
+    Surface s{{grey[0], grey[1], grey[2], 1}, {x, 0, 0, 1}, {0, 1, 0, 1}, {visibility, coverage, 0, 1}, {0, 0, kind, 1}};
     return s;
   };
   std::vector<Surface> strip = {

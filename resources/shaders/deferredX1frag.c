@@ -8,7 +8,7 @@ uniform sampler2D def0;     // faux light
 uniform sampler2D fbotex0;  // surface colour
 uniform sampler2D fbotex1;  // position
 uniform sampler2D fbotex2;  // normal
-uniform sampler2D fbotex3;  // sun visibility, coverage, sun highlight
+uniform sampler2D fbotex3;  // sun visibility, coverage and kind, sun highlight
 uniform sampler2D fbotex4;  // highlight strength, glossiness, kind
 uniform vec4 lightPos;
 uniform vec4 lightLookat;
@@ -30,7 +30,7 @@ void main()
     vec2 uv = gl_FragCoord.xy / resolution;
     vec3 sky = mix(skyHaze, skyTop, clamp(uv.y * 1.4 - 0.3, 0.0, 1.0));
     vec4 surface = texture2D(fbotex3, uv);
-    if (surface.g < 0.5) {
+    if (surface.g < 0.25) {
         gl_FragColor = vec4(sky, 1.0);
         return;
     }
@@ -38,11 +38,10 @@ void main()
     vec3 albedo = texture2D(fbotex0, uv).rgb;
     vec3 position = texture2D(fbotex1, uv).xyz;
     vec3 normal = texture2D(fbotex2, uv).xyz;
-    vec4 material = texture2D(fbotex4, uv);
     vec3 faux = texture2D(def0, uv).rgb;
 
     vec3 colour;
-    if (material.b > 0.75) {
+    if (abs(surface.g - 0.5) < 0.125) {
         colour = albedo;  // self-lit
     } else {
         vec3 toSun = normalize(lightPos.xyz - lightLookat.xyz);
@@ -50,12 +49,12 @@ void main()
         vec3 shade = mix(ShadowColor.rgb, vec3(1.0), surface.r);
         vec3 sun = LightColor.rgb * LightColor.a * sunScale * diffuse * shade;
         colour = albedo * (ambient + sun) + surface.b * 2.0 * LightColor.rgb + faux;
-        if (material.b > 0.25) {
-            // Ripples on water; the clock is folded into one minute, which
-            // both wave periods divide.
+        if (abs(surface.g - 0.75) < 0.125) {
+            // Ripples on water, as strong as its highlight; the clock is
+            // folded into one minute, which both wave periods divide.
             float t = float(Time - (Time / 60000) * 60000) * 0.001;
             float ripple = sin(position.x * 1.7 + t * 2.0943951) * sin(position.z * 2.3 - t * 1.5707963);
-            colour += vec3(0.05) * ripple * surface.r;
+            colour += vec3(0.08) * texture2D(fbotex4, uv).r * ripple * surface.r;
         }
     }
 

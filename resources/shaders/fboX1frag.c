@@ -3,8 +3,9 @@
 //   0  surface colour, with its alpha (water blends over the land)
 //   1  position in world coordinates as sent (z negated), w 1
 //   2  unit normal, w 1
-//   3  r: sun visibility (1 lit, 0 in shadow), g: coverage (1 where a
-//      surface was drawn), b: sun highlight (power applied, halved)
+//   3  r: sun visibility (1 lit, 0 in shadow), g: coverage and kind (0 no
+//      surface, 0.5 self-lit, 0.75 translucent, 1 solid), b: sun highlight
+//      (power applied, halved)
 //   4  r: highlight strength, g: glossiness / 128, b: kind (0 solid,
 //      0.5 translucent, 1 self-lit)
 // The data targets write alpha 1 so that the alpha blend keeps them whole.
@@ -90,6 +91,7 @@ void main()
     gl_FragData[0] = vColor;
     gl_FragData[1] = vec4(vPosition, 1.0);
     gl_FragData[2] = vec4(normal, 1.0);
-    gl_FragData[3] = vec4(visible, 1.0, clamp(highlight * 0.5, 0.0, 1.0), 1.0);
+    float coverage = selfLit ? 0.5 : (translucent ? 0.75 : 1.0);
+    gl_FragData[3] = vec4(visible, coverage, clamp(highlight * 0.5, 0.0, 1.0), 1.0);
     gl_FragData[4] = vec4(strength, min(gloss, 128.0) / 128.0, kind, 1.0);
 }

@@ -6,7 +6,7 @@ uniform vec2 screenRes;
 uniform sampler2D fbotex0;  // surface colour
 uniform sampler2D fbotex1;  // position
 uniform sampler2D fbotex2;  // normal
-uniform sampler2D fbotex3;  // sun visibility, coverage, sun highlight
+uniform sampler2D fbotex3;  // sun visibility, coverage and kind, sun highlight
 uniform sampler2D fbotex4;  // highlight strength, glossiness, kind
 
 varying vec3 vCentre;
@@ -16,9 +16,8 @@ varying float vReach;
 void main()
 {
     vec2 uv = gl_FragCoord.xy / screenRes;
-    vec4 surface = texture2D(fbotex3, uv);
-    vec4 material = texture2D(fbotex4, uv);
-    if (surface.g < 0.5 || material.b > 0.75) discard;  // sky, or self-lit
+    float kind = texture2D(fbotex3, uv).g;
+    if (kind < 0.25 || abs(kind - 0.5) < 0.125) discard;  // sky, or self-lit
 
     vec3 position = texture2D(fbotex1, uv).xyz;
     vec3 toLight = vCentre - position;
@@ -28,6 +27,7 @@ void main()
     if (reach <= 0.0) discard;
 
     vec3 normal = texture2D(fbotex2, uv).xyz;
+    vec4 material = texture2D(fbotex4, uv);
     vec3 albedo = texture2D(fbotex0, uv).rgb;
     vec3 dir = toLight / max(dist, 0.0001);
     float diffuse = max(dot(normal, dir), 0.0);
