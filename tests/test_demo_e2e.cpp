@@ -48,13 +48,12 @@ std::string ReadFile(const std::string& path) {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-// One run of the program with its console captured in files. With its own
-// display the program runs on an X server of its own (xvfb-run), so that no
-// other test's windows or keys come between it and this test; the test
-// then talks to that server.
+// One run of the program with its console captured in files, on an X server
+// of its own (xvfb-run), so that no other test's windows or keys come
+// between it and this test; the test then talks to that server.
 class Demo {
  public:
-  Demo(const std::string& exe, const std::string& outDir, bool ownDisplay = false)
+  Demo(const std::string& exe, const std::string& outDir)
       : exe_(exe), out_(outDir + "/stdout"), err_(outDir + "/stderr") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -63,15 +62,18 @@ class Demo {
     const std::string display = outDir + "/display", pid = outDir + "/pid";
     const std::string script = "echo \"$DISPLAY $XAUTHORITY\" > " + Quote(display) + "; echo $$ > " + Quote(pid) +
                                "; exec \"$0\"";
-    std::vector<std::string> args = {exe_};
-    if (ownDisplay) args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "-c", script, exe_};
+    // Tests started together look for a free server number from different
+    // places.
+    const std::string first = std::to_string(100 + getpid() % 5000);
+    std::vector<std::string> args = {"/usr/bin/xvfb-run", "-a", "-n", first, "-s", "-screen 0 1280x1024x24",
+                                     "/bin/sh", "-c", script, exe_};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     demoPid_ = pid_;
-    if (ownDisplay && pid_ > 0) {
+    if (pid_ > 0) {
       // The program's own pid and display, once the server is up.
       for (int t = 0; t < 30000 && ReadFile(pid).empty(); t += 50) Sleep(50);
       std::istringstream d(ReadFile(display));
@@ -295,7 +297,7 @@ void CloseAndExpectSuccess(Demo& demo) {
 TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
   ASSERT_EQ(access(kDemo.c_str(), X_OK), 0) << kDemo << " is not built";
   TempDir tmp;
-  Demo demo(kDemo, Utf8(tmp.Root()), true);
+  Demo demo(kDemo, Utf8(tmp.Root()));
   ASSERT_GT(demo.pid(), 0);
   ASSERT_TRUE(demo.WaitForLine("progmain", kStartTimeoutMs)) << Lines(demo.Lines()) << demo.Errors();
 
