@@ -61,6 +61,20 @@ int32_t shadows(float x, float z, float mapX, float mapZ, int32_t left, int32_t 
   return 0;
 }
 
+namespace {
+
+// The data targets 1 to 4 are always written with alpha 1, so blending them
+// with the source-alpha blend gives the source itself: skip that work.
+void BlendColourTargetOnly(bool on) {
+  if (!glDisablei || !glIsEnabled(GL_BLEND)) return;
+  for (GLuint i = 1; i <= 4; ++i) {
+    if (on) glDisablei(GL_BLEND, i);
+    else glEnablei(GL_BLEND, i);
+  }
+}
+
+}  // namespace
+
 int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int32_t right, int32_t nearLimit,
                     int32_t farLimit, int32_t size) {
   fbo->bindTextureArray(*fboTextures);
@@ -87,7 +101,9 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
   glActiveTextureARB(GL_TEXTURE7);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(depthTextureId));
 
+  BlendColourTargetOnly(true);
   Entity->DrawModels(x, z, mapX, mapZ, left, right, nearLimit, farLimit, size);
+  BlendColourTargetOnly(false);
   Shader->Disable();
   fbo->unbind();
   return 0;
