@@ -70,6 +70,7 @@ const char* const kPassNames[kPasses] = {"update", "shadow", "geometry", "light"
 
 int Bench(int frames, bool immediate, const std::string& shaderDir) {
   SetClockHook([] { return kFixedClock; });
+  KeepFreedMemory();
   InitDemoUnits();
   if (GLGraphics(ScreenWidth, ScreenHeight, 0, 0, GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER) == 0) return 1;
   InitGLExtensions();

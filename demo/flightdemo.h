@@ -40,6 +40,9 @@ extern std::unique_ptr<TFBOBuffer> fbo;
 extern std::unique_ptr<TFBOTexture> fboTextures;
 extern std::unique_ptr<TGLShader> Shader, LightShader, PostShader;
 
+// Keeps freed heap memory in the process instead of returning it to the
+// system after every frame.
+void KeepFreedMemory();
 // The unit start-ups, in their order.
 void InitDemoUnits();
 // Sets ShaderDir and ModelDir from AppResourceDir with the two fallbacks and

@@ -2,6 +2,8 @@
 // render targets, programs and GL state, then the event loop.
 #include <GL/glew.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 
 #include "files.h"
@@ -43,6 +45,13 @@ std::unique_ptr<TFBOSingle> fboSingle;
 std::unique_ptr<TFBOBuffer> fbo;
 std::unique_ptr<TFBOTexture> fboTextures;
 std::unique_ptr<TGLShader> Shader, LightShader, PostShader;
+
+void KeepFreedMemory() {
+  // The software renderer allocates and frees megabytes on every draw; with
+  // the default trimming the freed top of the heap goes back to the system
+  // each time and comes back as fresh pages, faulted in one by one.
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+}
 
 void InitDemoUnits() {
   InitModelsUnit();
@@ -198,6 +207,7 @@ void SetGLState() {
 }
 
 int FlightDemoMain() {
+  KeepFreedMemory();
   InitDemoUnits();
   // Without a window nothing can be drawn: end here rather than draw into
   // no context. GLGraphics has printed why.
