@@ -1,4 +1,5 @@
 #version 120
+#extension GL_EXT_gpu_shader4 : enable
 // Composition pass: lights each pixel's surface with the sun (dimmed to the
 // shadow colour where the shadow map hides it), the ambient term and the
 // faux-light target, adds the sun's highlight and fades distant ground into
@@ -25,20 +26,28 @@ const vec3 skyHaze = vec3(0.70, 0.78, 0.88);
 const float hazeStart = 24.0;
 const float hazeEnd = 38.0;
 
+// Every read is of this pixel's own texel: where the driver can, fetch it
+// without filtering.
+#ifdef GL_EXT_gpu_shader4
+#define AT(tex) texelFetch2D(tex, ivec2(uv * resolution), 0)
+#else
+#define AT(tex) texture2D(tex, uv)
+#endif
+
 void main()
 {
     vec2 uv = gl_FragCoord.xy / resolution;
     vec3 sky = mix(skyHaze, skyTop, clamp(uv.y * 1.4 - 0.3, 0.0, 1.0));
-    vec4 surface = texture2D(fbotex3, uv);
+    vec4 surface = AT(fbotex3);
     if (surface.g < 0.25) {
         gl_FragColor = vec4(sky, 1.0);
         return;
     }
 
-    vec3 albedo = texture2D(fbotex0, uv).rgb;
-    vec3 position = texture2D(fbotex1, uv).xyz;
-    vec3 normal = texture2D(fbotex2, uv).xyz;
-    vec3 faux = texture2D(def0, uv).rgb;
+    vec3 albedo = AT(fbotex0).rgb;
+    vec3 position = AT(fbotex1).xyz;
+    vec3 normal = AT(fbotex2).xyz;
+    vec3 faux = AT(def0).rgb;
 
     vec3 colour;
     if (abs(surface.g - 0.5) < 0.125) {
@@ -54,7 +63,7 @@ void main()
             // folded into one minute, which both wave periods divide.
             float t = float(Time - (Time / 60000) * 60000) * 0.001;
             float ripple = sin(position.x * 1.7 + t * 2.0943951) * sin(position.z * 2.3 - t * 1.5707963);
-            colour += vec3(0.08) * texture2D(fbotex4, uv).r * ripple * surface.r;
+            colour += vec3(0.08) * AT(fbotex4).r * ripple * surface.r;
         }
     }
 

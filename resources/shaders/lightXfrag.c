@@ -1,4 +1,5 @@
 #version 120
+#extension GL_EXT_gpu_shader4 : enable
 // Light pass, fragment stage: the light of one faux light on the surface
 // seen at this pixel, added into the light target.
 
@@ -13,22 +14,30 @@ varying vec3 vCentre;
 varying vec4 vLight;
 varying float vReach;
 
+// Every read is of this pixel's own texel: where the driver can, fetch it
+// without filtering.
+#ifdef GL_EXT_gpu_shader4
+#define AT(tex) texelFetch2D(tex, ivec2(uv * screenRes), 0)
+#else
+#define AT(tex) texture2D(tex, uv)
+#endif
+
 void main()
 {
     vec2 uv = gl_FragCoord.xy / screenRes;
-    float kind = texture2D(fbotex3, uv).g;
+    float kind = AT(fbotex3).g;
     if (kind < 0.25 || abs(kind - 0.5) < 0.125) discard;  // sky, or self-lit
 
-    vec3 position = texture2D(fbotex1, uv).xyz;
+    vec3 position = AT(fbotex1).xyz;
     vec3 toLight = vCentre - position;
     float dist = length(toLight);
     float ratio = dist / max(vReach, 0.001);
     float reach = 1.0 - ratio * ratio;
     if (reach <= 0.0) discard;
 
-    vec3 normal = texture2D(fbotex2, uv).xyz;
-    vec4 material = texture2D(fbotex4, uv);
-    vec3 albedo = texture2D(fbotex0, uv).rgb;
+    vec3 normal = AT(fbotex2).xyz;
+    vec4 material = AT(fbotex4);
+    vec3 albedo = AT(fbotex0).rgb;
     vec3 dir = toLight / max(dist, 0.0001);
     float diffuse = max(dot(normal, dir), 0.0);
     vec3 toEye = normalize(gl_ModelViewMatrixInverse[3].xyz - position);
