@@ -3,10 +3,11 @@
 // next. Prints the median milliseconds of every pass and of the whole
 // frame, and the triangles and vertices sent per frame.
 //
-//   framebench [--frames N] [--immediate] [--shaders DIR]
+//   framebench [--frames N] [--immediate] [--shaders DIR] [--save FILE]
 //
 // --immediate sends every vertex call straight to GL instead of batching;
-// --shaders takes the six shader sources from DIR instead of the demo's.
+// --shaders takes the six shader sources from DIR instead of the demo's;
+// --save writes the last frame to FILE as a PNG, for comparing pictures.
 // The clock is held still, so the scene (whose detail layers and trees are
 // seeded from the clock) and its animation are the same on every run.
 #include <GL/glew.h>
@@ -23,6 +24,7 @@
 #include "flightdemo.h"
 #include "gltext.h"
 #include "graphics.h"
+#include "image.h"
 #include "mglcamera.h"
 #include "vertexstream.h"
 
@@ -68,7 +70,21 @@ enum Pass { kUpdate, kShadow, kGeometry, kLight, kCompose, kText, kFlip, kPasses
 const char* const kPassNames[kPasses] = {"update", "shadow", "geometry", "light", "composition", "help text",
                                          "flip"};
 
-int Bench(int frames, bool immediate, const std::string& shaderDir) {
+// The back buffer as it stands, top row first.
+bool SaveFrame(const std::string& path) {
+  PixmapRef map = CreatePixmap(ScreenWidth, ScreenHeight, PixelFormat::RGB888);
+  if (!map) return false;
+  std::vector<uint8_t> rows(static_cast<size_t>(ScreenWidth) * ScreenHeight * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, ScreenWidth, ScreenHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  const size_t rowBytes = static_cast<size_t>(ScreenWidth) * 3;
+  for (int32_t y = 0; y < ScreenHeight; ++y)
+    std::memcpy(map->Row(y), rows.data() + rowBytes * static_cast<size_t>(ScreenHeight - 1 - y), rowBytes);
+  return SavePixmapPNG(*map, FromUtf8(path));
+}
+
+int Bench(int frames, bool immediate, const std::string& shaderDir, const std::string& savePath) {
   SetClockHook([] { return kFixedClock; });
   KeepFreedMemory();
   InitDemoUnits();
@@ -137,9 +153,13 @@ int Bench(int frames, bool immediate, const std::string& shaderDir) {
     DisplayFBO();
     Help();
     glFinish();
-    Flip(-1);
     const auto t1 = Clock::now();
-    if (i >= warmup) wholePipelined.push_back(Ms(t0, t1));
+    if (!savePath.empty() && i + 1 == warmup + frames && !SaveFrame(savePath))
+      std::fprintf(stderr, "cannot write %s\n", savePath.c_str());
+    const auto t2 = Clock::now();
+    Flip(-1);
+    const auto t3 = Clock::now();
+    if (i >= warmup) wholePipelined.push_back(Ms(t0, t1) + Ms(t2, t3));
   }
 
   const char* threads = std::getenv("LP_NUM_THREADS");
@@ -164,20 +184,22 @@ int Bench(int frames, bool immediate, const std::string& shaderDir) {
 int main(int argc, char** argv) {
   int frames = 100;
   bool immediate = false;
-  std::string shaderDir;
+  std::string shaderDir, savePath;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--immediate") == 0) {
       immediate = true;
     } else if (std::strcmp(argv[i], "--shaders") == 0 && i + 1 < argc) {
       shaderDir = argv[++i];
       if (shaderDir.back() != '/') shaderDir += '/';
+    } else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) {
+      savePath = argv[++i];
     } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       frames = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: %s [--frames N] [--immediate] [--shaders DIR]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--frames N] [--immediate] [--shaders DIR] [--save FILE]\n", argv[0]);
       return 2;
     }
   }
   InitAppPaths(argv[0]);
-  return Bench(frames, immediate, shaderDir);
+  return Bench(frames, immediate, shaderDir, savePath);
 }
