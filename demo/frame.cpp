@@ -138,7 +138,12 @@ int32_t RenderToScreen() {
   PostShader->setUniformInt1(S("Time"), MilliSecs());
   PostShader->setUniformFloat2(S("resolution"), static_cast<float>(ScreenWidth),
                                static_cast<float>(ScreenHeight));
+  // Every pixel is written with alpha 1, which the alpha blend would keep
+  // as it is: spare the read of the screen under it.
+  const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+  if (blending) glDisable(GL_BLEND);
   RenderScreenQuad(1.0f);
+  if (blending) glEnable(GL_BLEND);
   PostShader->Disable();
   return 0;
 }
