@@ -171,35 +171,7 @@ int32_t InitShaders() {
 // The same return to the screen as the frame's.
 int32_t InitFlatRendering() { return InitDebugFlatRendering(); }
 
+// The texture view: the window-sized form of the debug buffer display.
 int32_t Debug(int32_t type, int32_t textureId) {
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glBlendEquation(GL_FUNC_ADD);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-400, 400, -320, 320, 1, 20);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glActiveTextureARB(GL_TEXTURE0);
-  glEnable(GL_DEPTH_TEST);
-  const int32_t texture = textureId <= -1 ? fboSingle->texture_ids[0] : textureId;
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-  glEnable(GL_TEXTURE_2D);
-  glTranslated(0, 0, -1);
-  glBegin(GL_QUADS);
-  glColor4f(1, 1, 1, 1);
-  if (type >= 0 && type <= 3) {
-    const float left = 200, right = 400;
-    const float bottom = -320.0f + 160.0f * static_cast<float>(type), top = bottom + 160.0f;
-    glTexCoord2f(0, 0);
-    glVertex3f(left, bottom, 0);
-    glTexCoord2f(1, 0);
-    glVertex3f(right, bottom, 0);
-    glTexCoord2f(1, 1);
-    glVertex3f(right, top, 0);
-    glTexCoord2f(0, 1);
-    glVertex3f(left, top, 0);
-  }
-  glEnd();
-  glDisable(GL_TEXTURE_2D);
-  return 0;
+  return showDebugBuffer(ScreenWidth, ScreenHeight, type, textureId, *fboSingle);
 }

@@ -642,11 +642,11 @@ int32_t showDebugBuffer(int32_t width, int32_t height, int32_t row, int32_t id, 
   glEnable(GL_TEXTURE_2D);
   glTranslated(0, 0, -1);
   glBegin(GL_QUADS);
+  glColor4f(1, 1, 1, 1);
   if (row >= 0 && row <= 3) {
     const int32_t bands[5] = {-halfH, -quarterH, 0, quarterH, halfH};
     const float l = static_cast<float>(quarterW), r = static_cast<float>(halfW);
     const float b = static_cast<float>(bands[row]), t = static_cast<float>(bands[row + 1]);
-    glColor4f(1, 1, 1, 1);
     glTexCoord2f(0, 0);
     glVertex3f(l, b, 0);
     glTexCoord2f(1, 0);
