@@ -87,15 +87,8 @@ struct TAnim {
 // Nullable channel entries: empty until someone puts a TAnim there.
 using TAnimSet = std::array<std::optional<TAnim>, MaxAnims>;
 
-struct TGroup {
-  int32_t Model = 0;
-  TAnimSet AnimGroup;
-  TVertex Scale;
-  TVertex Rotate;
-  TVertex BRotate;
-  TVertex Move;
-  int32_t Visible = 1;
-  int32_t Deleted = 0;
+// Light, shadow and material fields that models and group instances share.
+struct TSurfaceFields {
   int32_t isLight = 0;
   int32_t isFauxLight = 0;
   int32_t isGlass = 0;
@@ -109,7 +102,18 @@ struct TGroup {
   int32_t surface = 0;
 };
 
-struct TModel {
+struct TGroup : TSurfaceFields {
+  int32_t Model = 0;
+  TAnimSet AnimGroup;
+  TVertex Scale;
+  TVertex Rotate;
+  TVertex BRotate;
+  TVertex Move;
+  int32_t Visible = 1;
+  int32_t Deleted = 0;
+};
+
+struct TModel : TSurfaceFields {
   String name;
   int32_t nType = ModelObject;
   TAnimSet AnimModel;
@@ -125,17 +129,6 @@ struct TModel {
   int32_t ListOpen = 0;
   int32_t Deleted = 0;
   int32_t Saved = 0;
-  int32_t isLight = 0;
-  int32_t isFauxLight = 0;
-  int32_t isGlass = 0;
-  int32_t castShadow = 1;
-  float alpha = 1.0f;
-  int32_t material = 0;
-  int32_t data1 = 0;
-  int32_t data2 = 0;
-  int32_t reflect = 0;
-  int32_t shine = 0;
-  int32_t surface = 0;
 };
 
 // ---- the store ---------------------------------------------------------------

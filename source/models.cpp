@@ -492,8 +492,7 @@ void ReadVector(TStream& s, TVertex& v) {
   v.z = s.ReadFloat();
 }
 
-template <typename T>
-void ReadFlags(TStream& s, T& m) {
+void ReadFlags(TStream& s, TSurfaceFields& m) {
   m.isLight = s.ReadInt();
   m.isFauxLight = s.ReadInt();
   m.isGlass = s.ReadInt();
@@ -798,8 +797,7 @@ void WriteVector(TStream& s, const TVertex& v) {
   s.WriteFloat(v.z);
 }
 
-template <typename T>
-void WriteFlags(TStream& s, const T& m) {
+void WriteFlags(TStream& s, const TSurfaceFields& m) {
   s.WriteInt(m.isLight);
   s.WriteInt(m.isFauxLight);
   s.WriteInt(m.isGlass);

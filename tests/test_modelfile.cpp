@@ -552,7 +552,9 @@ TEST_F(ModelFile, BadNumbersLeaveTheStoreUnchanged) {
     ASSERT_EQ(rest.size(), 1u + kept);
     EXPECT_TRUE(rest[0].rfind("Model file ", 0) == 0 || rest[0].rfind("Error reading from stream: ", 0) == 0)
         << rest[0];
-    if (kept) EXPECT_EQ(rest[1], "OK");
+    if (kept) {
+      EXPECT_EQ(rest[1], "OK");
+    }
     // The next load goes to the right slot.
     EXPECT_EQ(Load(Header() + Form() + Cols({{255, 0, 0, 255}}) + Triangle("next")), 6 + kept);
     EXPECT_EQ(GetModel(6 + kept)->VertexStart, 83 + 3 * kept);
