@@ -15,13 +15,31 @@ const int32_t DrawRightLimit = 22;
 const int32_t DrawNearLimit = -5;
 const int32_t DrawFarLimit = 40;
 
+// Names and texts the frame sends every tick, made once.
+const String kAltVerticalPower = S("alt = vertical power");
+const String kLeftRightDirection = S("left/right = direction");
+const String kUpDownForward = S("up/down = forward");
+const String kCtrlFire = S("ctrl = fire");
+const String kUniformShadowRange = S("shadowRange");
+const String kUniformShadowFalloff = S("shadowFalloff");
+const String kUniformLightPos = S("lightPos");
+const String kUniformLightLookat = S("lightLookat");
+const String kUniformLightColor = S("lightColor");
+const String kUniformShadowMap = S("ShadowMap");
+const String kUniformScreenRes = S("screenRes");
+const String kUniformLightColorComposition = S("LightColor");
+const String kUniformShadowColor = S("ShadowColor");
+const String kUniformShipPos = S("shipPos");
+const String kUniformTime = S("Time");
+const String kUniformResolution = S("resolution");
+
 int32_t RedrawScreen() {
   DisplayFBO();
   DebugInitText();
-  GLDrawText(S("alt = vertical power"), 10, 10);
-  GLDrawText(S("left/right = direction"), 10, 26);
-  GLDrawText(S("up/down = forward"), 10, 42);
-  GLDrawText(S("ctrl = fire"), 10, 74);
+  GLDrawText(kAltVerticalPower, 10, 10);
+  GLDrawText(kLeftRightDirection, 10, 26);
+  GLDrawText(kUpDownForward, 10, 42);
+  GLDrawText(kCtrlFire, 10, 74);
   Flip(-1);
   return 0;
 }
@@ -91,13 +109,13 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
 
-  Shader->setUniformFloat1(S("shadowRange"), shadowRange);
-  Shader->setUniformFloat1(S("shadowFalloff"), shadowFalloff);
+  Shader->setUniformFloat1(kUniformShadowRange, shadowRange);
+  Shader->setUniformFloat1(kUniformShadowFalloff, shadowFalloff);
   Entity->SetCurrent(mySunLight);
-  Entity->SetShaderPos(*Shader, S("lightPos"));
-  Entity->SetShaderLookat(*Shader, S("lightLookat"));
-  Entity->SetShaderColor(*Shader, S("lightColor"));
-  Shader->setUniformInt1(S("ShadowMap"), 7);
+  Entity->SetShaderPos(*Shader, kUniformLightPos);
+  Entity->SetShaderLookat(*Shader, kUniformLightLookat);
+  Entity->SetShaderColor(*Shader, kUniformLightColor);
+  Shader->setUniformInt1(kUniformShadowMap, 7);
   glActiveTextureARB(GL_TEXTURE7);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(depthTextureId));
 
@@ -115,7 +133,7 @@ int32_t FauxLighting(float x, float z, float mapX, float mapZ, int32_t left, int
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   LightShader->Enable();
   glBlendFunc(GL_DST_COLOR, GL_ONE);
-  LightShader->setUniformFloat2(S("screenRes"), static_cast<float>(ScreenWidth),
+  LightShader->setUniformFloat2(kUniformScreenRes, static_cast<float>(ScreenWidth),
                                 static_cast<float>(ScreenHeight));
   fboTextures->BindDeferredTextures(*LightShader);
   Entity->DrawFauxLights(x, z, mapX, mapZ, left, right, nearLimit, farLimit, size);
@@ -129,14 +147,14 @@ int32_t RenderToScreen() {
   fboSingle->BindToShader(*PostShader, 5);
   fboTextures->BindDeferredTextures(*PostShader);
   Entity->SetCurrent(mySunLight);
-  Entity->SetShaderPos(*PostShader, S("lightPos"));
-  Entity->SetShaderLookat(*PostShader, S("lightLookat"));
-  Entity->SetShaderColor(*PostShader, S("LightColor"));
+  Entity->SetShaderPos(*PostShader, kUniformLightPos);
+  Entity->SetShaderLookat(*PostShader, kUniformLightLookat);
+  Entity->SetShaderColor(*PostShader, kUniformLightColorComposition);
   Entity->SetCurrent(myShadow);
-  Entity->SetShaderColor(*PostShader, S("ShadowColor"));
-  PostShader->setUniformFloat3(S("shipPos"), shipXPos, shipYPos, shipZPos);
-  PostShader->setUniformInt1(S("Time"), MilliSecs());
-  PostShader->setUniformFloat2(S("resolution"), static_cast<float>(ScreenWidth),
+  Entity->SetShaderColor(*PostShader, kUniformShadowColor);
+  PostShader->setUniformFloat3(kUniformShipPos, shipXPos, shipYPos, shipZPos);
+  PostShader->setUniformInt1(kUniformTime, MilliSecs());
+  PostShader->setUniformFloat2(kUniformResolution, static_cast<float>(ScreenWidth),
                                static_cast<float>(ScreenHeight));
   // Every pixel is written with alpha 1, which the alpha blend would keep
   // as it is: spare the read of the screen under it.
