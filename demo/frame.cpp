@@ -91,6 +91,20 @@ void BlendColourTargetOnly(bool on) {
   }
 }
 
+// A software renderer that rasterizes passes in the background must let the
+// shadow pass finish before the first draw that samples its map. Making that
+// first draw an empty one, before the geometry pass begins, takes the wait
+// there instead of inside the pass's one large draw, where it would also
+// hold back the pass's own clear. The triangle has no area, so nothing is
+// drawn; the map stays bound on unit 7 for the pass.
+void SampleShadowMapBeforeClear() {
+  glActiveTextureARB(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(depthTextureId));
+  glBegin(GL_TRIANGLES);
+  for (int i = 0; i < 3; ++i) glVertex3f(0, 0, 0);
+  glEnd();
+}
+
 }  // namespace
 
 int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int32_t right, int32_t nearLimit,
@@ -98,8 +112,9 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
   fbo->bindTextureArray(*fboTextures);
   glViewport(0, 0, ScreenWidth, ScreenHeight);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   Shader->Enable();
+  SampleShadowMapBeforeClear();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // Selecting the camera re-applies the view type the shared slot holds
   // (the sun's); the chase view must follow.

@@ -35,22 +35,24 @@ float SunDistance(float depth)
     return 2.0 * sunNear * sunFar / (sunFar + sunNear - z * (sunFar - sunNear));
 }
 
-float Lit(vec2 at, float own)
-{
-    float blocker = SunDistance(texture2D(ShadowMap, at).r);
-    return 1.0 - clamp((own - blocker) / shadowFalloff, 0.0, 1.0);
-}
-
 // Share of the sun that reaches this point: four taps of the shadow map.
+// Each tap compares the distance of this point with that of the blocker it
+// holds; near this point's depth, a depth step d is a distance step of
+// d * D^2 (far - near) / (near * far), D being this point's distance.
 float SunVisibility(vec4 shadowCoord, float bias)
 {
     if (shadowCoord.w <= 0.0) return 1.0;
     vec3 c = shadowCoord.xyz / shadowCoord.w;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float own = SunDistance(c.z) - bias;
+    float distance = SunDistance(c.z);
+    float perDepth = distance * distance * ((sunFar - sunNear) / (sunNear * sunFar)) / shadowFalloff;
     vec2 d = shadowTexel * 0.5;
-    return 0.25 * (Lit(c.xy + vec2(-d.x, -d.y), own) + Lit(c.xy + vec2(d.x, -d.y), own) +
-                   Lit(c.xy + vec2(-d.x, d.y), own) + Lit(c.xy + vec2(d.x, d.y), own));
+    vec4 blockers = vec4(texture2D(ShadowMap, c.xy + vec2(-d.x, -d.y)).r,
+                         texture2D(ShadowMap, c.xy + vec2(d.x, -d.y)).r,
+                         texture2D(ShadowMap, c.xy + vec2(-d.x, d.y)).r,
+                         texture2D(ShadowMap, c.xy + vec2(d.x, d.y)).r);
+    vec4 hidden = clamp((c.z - blockers) * perDepth - bias / shadowFalloff, 0.0, 1.0);
+    return 1.0 - 0.25 * (hidden.x + hidden.y + hidden.z + hidden.w);
 }
 
 void main()
