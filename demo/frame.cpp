@@ -7,6 +7,7 @@
 #include "gltext.h"
 #include "graphics.h"
 #include "mglcamera.h"
+#include "vertexstream.h"
 
 const float shadowRange = 0.1f;
 const float shadowFalloff = 0.3f;
@@ -14,6 +15,11 @@ const int32_t DrawLeftLimit = -22;
 const int32_t DrawRightLimit = 22;
 const int32_t DrawNearLimit = -5;
 const int32_t DrawFarLimit = 40;
+
+// The geometry pass hands its first vertices (about the land) to the
+// renderer as soon as they are gathered, so that they are rasterized while
+// the water and the models are built.
+const int kGeometryFirstPart = 15000;
 
 // Names and texts the frame sends every tick, made once.
 const String kAltVerticalPower = S("alt = vertical power");
@@ -62,6 +68,7 @@ int32_t shadows(float x, float z, float mapX, float mapZ, int32_t left, int32_t 
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(depthFBOID));
   glViewport(0, 0, ScreenWidth * 3, ScreenHeight * 3);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glFlush();  // the map is cleared while the pass is built
 
   // The sun follows the ship; placing the sun camera negates the z of the
   // sun's own position and look-at point, which the later passes send.
@@ -91,12 +98,13 @@ void BlendColourTargetOnly(bool on) {
   }
 }
 
-// A software renderer that rasterizes passes in the background must let the
-// shadow pass finish before the first draw that samples its map. Making that
-// first draw an empty one, before the geometry pass begins, takes the wait
-// there instead of inside the pass's one large draw, where it would also
-// hold back the pass's own clear. The triangle has no area, so nothing is
-// drawn; the map stays bound on unit 7 for the pass.
+// How work reaches a renderer that rasterizes in the background (llvmpipe)
+// decides how much of it overlaps; the measures below change no pixel.
+//
+// The first draw that samples the shadow map waits for the shadow pass to be
+// rasterized. Making it an empty draw, before the geometry pass's clear,
+// keeps that wait out of the pass itself. The triangle has no area; the map
+// stays bound on unit 7 for the pass.
 void SampleShadowMapBeforeClear() {
   glActiveTextureARB(GL_TEXTURE7);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(depthTextureId));
@@ -115,6 +123,7 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
   Shader->Enable();
   SampleShadowMapBeforeClear();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glFlush();  // the five targets are cleared while the pass is built
 
   // Selecting the camera re-applies the view type the shared slot holds
   // (the sun's); the chase view must follow.
@@ -135,7 +144,9 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(depthTextureId));
 
   BlendColourTargetOnly(true);
+  VStream().SubmitAfter(kGeometryFirstPart);
   Entity->DrawModels(x, z, mapX, mapZ, left, right, nearLimit, farLimit, size);
+  VStream().SubmitAfter(0);
   BlendColourTargetOnly(false);
   Shader->Disable();
   fbo->unbind();

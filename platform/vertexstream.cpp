@@ -212,8 +212,18 @@ void VertexStream::End() {
   }
 }
 
+void VertexStream::MakeRoom() {
+  const bool due = submit_after_ > 0 && count_ >= submit_after_;
+  if (count_ + 3 <= capacity_ && !due) return;
+  Flush();
+  if (due && mode_ == kBatch) {
+    glFlush();
+    submit_after_ = 0;
+  }
+}
+
 void VertexStream::EmitTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
-  if (count_ + 3 > capacity_) Flush();
+  MakeRoom();
   Vertex* d = buf_.data() + count_;
   d[0] = a;
   d[1] = b;
@@ -254,7 +264,7 @@ void VertexStream::Vertex3f(float x, float y, float z) {
       } else if (prim_ == GL_TRIANGLES) {
         // Straight into the array; a triangle counts once it is whole.
         const int k = n % 3;
-        if (k == 0 && count_ + 3 > capacity_) Flush();
+        if (k == 0) MakeRoom();
         buf_[static_cast<size_t>(count_ + k)] = cur_;
         if (k == 2) {
           count_ += 3;

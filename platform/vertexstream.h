@@ -106,6 +106,12 @@ class VertexStream {
   // Draws what is gathered and sends the current attributes again.
   void Flush();
 
+  // Batch mode: once at least this many vertices are gathered, they are
+  // drawn and submitted to the renderer at once (glFlush), so that a
+  // renderer working in the background can begin on them while the rest of
+  // the pass is built. Holds for one such draw; 0 turns it off.
+  void SubmitAfter(int vertices) { submit_after_ = vertices > 0 ? vertices : 0; }
+
   void OpenScope();
   void CloseScope();
   int ScopeDepth() const { return depth_; }
@@ -130,6 +136,9 @@ class VertexStream {
 
  private:
   void EmitTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+  // Before a new triangle: draws the batch when it is full or due to be
+  // submitted.
+  void MakeRoom();
   void UpdateDirect();
   void SetCap(unsigned int cap, bool on);
   void DirectColor();
@@ -145,6 +154,7 @@ class VertexStream {
   std::vector<Vertex> buf_;
   int count_ = 0;
   int capacity_;
+  int submit_after_ = 0;
 
   // The primitive being assembled.
   bool in_prim_ = false;

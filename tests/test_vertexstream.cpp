@@ -312,3 +312,34 @@ TEST_F(VertexStreamGL, AFlushInsideATriangleKeepsItsCorners) {
   EXPECT_EQ(s.GetCounters().draws, 2);
   EXPECT_EQ(s.GetCounters().triangles, 2);
 }
+
+TEST_F(VertexStreamGL, AnEarlySubmissionDrawsOnceAndChangesNoPixel) {
+  VertexStream immediate;
+  immediate.SetMode(VertexStream::kImmediate);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Scene(immediate);
+  const auto expected = Frame();
+
+  VertexStream s;
+  glClear(GL_COLOR_BUFFER_BIT);
+  s.OpenScope();
+  s.SubmitAfter(6);
+  Tri(s, -1, -1, 0, -1, -1, 0);
+  Tri(s, 0, 0, 1, 0, 0, 1);
+  EXPECT_EQ(s.GetCounters().draws, 0);  // six gathered, not yet due
+  Tri(s, 0, -1, 1, -1, 1, 0);           // the next triangle finds them due
+  EXPECT_EQ(s.GetCounters().draws, 1);
+  Tri(s, -1, 0, 0, 0, -1, 1);
+  Tri(s, -1, 0, 0, 0, -1, 1);
+  Tri(s, -1, 0, 0, 0, -1, 1);
+  EXPECT_EQ(s.GetCounters().draws, 1);  // once only
+  s.CloseScope();
+  EXPECT_EQ(s.GetCounters().draws, 2);
+
+  glClear(GL_COLOR_BUFFER_BIT);
+  s.OpenScope();
+  s.SubmitAfter(4);
+  Scene(s);
+  s.CloseScope();
+  EXPECT_TRUE(Frame() == expected);
+}
