@@ -105,6 +105,8 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
                     int32_t farLimit, int32_t size);
 int32_t FauxLighting(float x, float z, float mapX, float mapZ, int32_t left, int32_t right,
                      int32_t nearLimit, int32_t farLimit, int32_t size);
+// Takes up the composition's inputs before the return to the screen.
+void PrepareComposition();
 int32_t RenderToScreen();
 int32_t InitShaders();
 int32_t InitFlatRendering();

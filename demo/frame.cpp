@@ -56,6 +56,7 @@ int32_t DisplayFBO() {
   shadows(x, z, mapX, mapZ, DrawLeftLimit, DrawRightLimit, DrawNearLimit, DrawFarLimit, mapSize);
   FillBuffers(x, z, mapX, mapZ, DrawLeftLimit, DrawRightLimit, DrawNearLimit, DrawFarLimit, mapSize);
   FauxLighting(x, z, mapX, mapZ, DrawLeftLimit, DrawRightLimit, DrawNearLimit, DrawFarLimit, mapSize);
+  PrepareComposition();
   InitDebugFlatRendering();
   RenderToScreen();
   return 0;
@@ -101,16 +102,21 @@ void BlendColourTargetOnly(bool on) {
 // How work reaches a renderer that rasterizes in the background (llvmpipe)
 // decides how much of it overlaps; the measures below change no pixel.
 //
-// The first draw that samples the shadow map waits for the shadow pass to be
-// rasterized. Making it an empty draw, before the geometry pass's clear,
-// keeps that wait out of the pass itself. The triangle has no area; the map
-// stays bound on unit 7 for the pass.
-void SampleShadowMapBeforeClear() {
-  glActiveTextureARB(GL_TEXTURE7);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(depthTextureId));
+// The first draw that samples what an earlier pass drew waits for that pass
+// to be rasterized, and a target cleared before it would be handed over on
+// its own. So each pass that reads an earlier one starts with an empty draw
+// under its program and textures, before its clear: the triangle has no
+// area, and the bindings stay for the pass.
+void DrawNothing() {
   glBegin(GL_TRIANGLES);
   for (int i = 0; i < 3; ++i) glVertex3f(0, 0, 0);
   glEnd();
+}
+
+void SampleShadowMapBeforeClear() {
+  glActiveTextureARB(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(depthTextureId));
+  DrawNothing();
 }
 
 }  // namespace
@@ -156,8 +162,10 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
 int32_t FauxLighting(float x, float z, float mapX, float mapZ, int32_t left, int32_t right,
                      int32_t nearLimit, int32_t farLimit, int32_t size) {
   fboSingle->bindTexture();
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   LightShader->Enable();
+  fboTextures->BindDeferredTextures(*LightShader);
+  DrawNothing();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glBlendFunc(GL_DST_COLOR, GL_ONE);
   LightShader->setUniformFloat2(kUniformScreenRes, static_cast<float>(ScreenWidth),
                                 static_cast<float>(ScreenHeight));
@@ -166,6 +174,16 @@ int32_t FauxLighting(float x, float z, float mapX, float mapZ, int32_t left, int
   LightShader->Disable();
   fboSingle->unbind();
   return 0;
+}
+
+// The composition's program and textures taken up on the screen before the
+// return to it clears it; the program stays in use for RenderToScreen.
+void PrepareComposition() {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  PostShader->Enable();
+  fboSingle->BindToShader(*PostShader, 5);
+  fboTextures->BindDeferredTextures(*PostShader);
+  DrawNothing();
 }
 
 int32_t RenderToScreen() {
