@@ -15,7 +15,8 @@
 //   to GL again, so GL's current values are those immediate mode would leave.
 // - A batch is drawn (flushed) before every render-state change made through
 //   the stream, when the array is full, on Flush, at End outside any scope,
-//   and when the outermost StreamScope closes.
+//   when the outermost StreamScope closes, and once when the count given to
+//   SubmitAfter is reached (then also submitted with glFlush).
 // - Inside a scope, render state must be changed through the stream only
 //   (Enable, Disable, CullFace, BlendFunc). A change to the value the stream
 //   knows to be in effect is dropped and does not break the batch; at the
