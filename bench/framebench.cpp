@@ -129,9 +129,7 @@ int Bench(int frames, bool immediate, const std::string& shaderDir, const std::s
     const auto s3 = Clock::now();
     glFinish();
     t[4] = Clock::now();
-    PrepareComposition();
-    InitDebugFlatRendering();
-    RenderToScreen();
+    ReturnAndCompose();
     glFinish();
     t[5] = Clock::now();
     Help();

@@ -105,8 +105,8 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
                     int32_t farLimit, int32_t size);
 int32_t FauxLighting(float x, float z, float mapX, float mapZ, int32_t left, int32_t right,
                      int32_t nearLimit, int32_t farLimit, int32_t size);
-// Takes up the composition's inputs before the return to the screen.
-void PrepareComposition();
+// The return to the screen and the composition pass, as the frame runs them.
+void ReturnAndCompose();
 int32_t RenderToScreen();
 int32_t InitShaders();
 int32_t InitFlatRendering();

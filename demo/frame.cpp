@@ -56,9 +56,7 @@ int32_t DisplayFBO() {
   shadows(x, z, mapX, mapZ, DrawLeftLimit, DrawRightLimit, DrawNearLimit, DrawFarLimit, mapSize);
   FillBuffers(x, z, mapX, mapZ, DrawLeftLimit, DrawRightLimit, DrawNearLimit, DrawFarLimit, mapSize);
   FauxLighting(x, z, mapX, mapZ, DrawLeftLimit, DrawRightLimit, DrawNearLimit, DrawFarLimit, mapSize);
-  PrepareComposition();
-  InitDebugFlatRendering();
-  RenderToScreen();
+  ReturnAndCompose();
   return 0;
 }
 
@@ -104,19 +102,14 @@ void BlendColourTargetOnly(bool on) {
 //
 // The first draw that samples what an earlier pass drew waits for that pass
 // to be rasterized, and a target cleared before it would be handed over on
-// its own. So each pass that reads an earlier one starts with an empty draw
-// under its program and textures, before its clear: the triangle has no
-// area, and the bindings stay for the pass.
+// its own. So each pass that reads an earlier one binds its program and
+// textures first, makes an empty draw and only then clears its target: the
+// clear is not affected by the state set before it, and the triangle has no
+// area.
 void DrawNothing() {
   glBegin(GL_TRIANGLES);
   for (int i = 0; i < 3; ++i) glVertex3f(0, 0, 0);
   glEnd();
-}
-
-void SampleShadowMapBeforeClear() {
-  glActiveTextureARB(GL_TEXTURE7);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(depthTextureId));
-  DrawNothing();
 }
 
 }  // namespace
@@ -127,9 +120,6 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
   glViewport(0, 0, ScreenWidth, ScreenHeight);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   Shader->Enable();
-  SampleShadowMapBeforeClear();
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glFlush();  // the five targets are cleared while the pass is built
 
   // Selecting the camera re-applies the view type the shared slot holds
   // (the sun's); the chase view must follow.
@@ -148,6 +138,9 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
   Shader->setUniformInt1(kUniformShadowMap, 7);
   glActiveTextureARB(GL_TEXTURE7);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(depthTextureId));
+  DrawNothing();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glFlush();  // the five targets are cleared while the pass is built
 
   BlendColourTargetOnly(true);
   VStream().SubmitAfter(kGeometryFirstPart);
@@ -163,33 +156,29 @@ int32_t FauxLighting(float x, float z, float mapX, float mapZ, int32_t left, int
                      int32_t nearLimit, int32_t farLimit, int32_t size) {
   fboSingle->bindTexture();
   LightShader->Enable();
-  fboTextures->BindDeferredTextures(*LightShader);
-  DrawNothing();
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glBlendFunc(GL_DST_COLOR, GL_ONE);
   LightShader->setUniformFloat2(kUniformScreenRes, static_cast<float>(ScreenWidth),
                                 static_cast<float>(ScreenHeight));
   fboTextures->BindDeferredTextures(*LightShader);
+  DrawNothing();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   Entity->DrawFauxLights(x, z, mapX, mapZ, left, right, nearLimit, farLimit, size);
   LightShader->Disable();
   fboSingle->unbind();
   return 0;
 }
 
-// The composition's program and textures taken up on the screen before the
-// return to it clears it; the program stays in use for RenderToScreen.
-void PrepareComposition() {
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+namespace {
+
+// The composition's program and the textures it reads.
+void UseCompositionInputs() {
   PostShader->Enable();
   fboSingle->BindToShader(*PostShader, 5);
   fboTextures->BindDeferredTextures(*PostShader);
-  DrawNothing();
 }
 
-int32_t RenderToScreen() {
-  PostShader->Enable();
-  fboSingle->BindToShader(*PostShader, 5);
-  fboTextures->BindDeferredTextures(*PostShader);
+// The rest of the composition: its uniforms, the quad, no program after.
+void ComposeScreen() {
   Entity->SetCurrent(mySunLight);
   Entity->SetShaderPos(*PostShader, kUniformLightPos);
   Entity->SetShaderLookat(*PostShader, kUniformLightLookat);
@@ -207,7 +196,24 @@ int32_t RenderToScreen() {
   RenderScreenQuad(1.0f);
   if (blending) glEnable(GL_BLEND);
   PostShader->Disable();
+}
+
+}  // namespace
+
+int32_t RenderToScreen() {
+  UseCompositionInputs();
+  ComposeScreen();
   return 0;
+}
+
+void ReturnAndCompose() {
+  // The inputs are taken up on the screen before the return to it clears
+  // it (see DrawNothing); the program stays in use across the return.
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  UseCompositionInputs();
+  DrawNothing();
+  InitDebugFlatRendering();
+  ComposeScreen();
 }
 
 namespace {
