@@ -192,8 +192,11 @@ void ComposeScreen() {
   // Every pixel is written with alpha 1, which the alpha blend would keep
   // as it is: spare the read of the screen under it.
   const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+  const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
   if (blending) glDisable(GL_BLEND);
+  if (depthTest) glDisable(GL_DEPTH_TEST);
   RenderScreenQuad(1.0f);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
   if (blending) glEnable(GL_BLEND);
   PostShader->Disable();
 }
