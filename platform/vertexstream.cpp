@@ -216,8 +216,8 @@ void VertexStream::MakeRoom() {
   const bool due = submit_after_ > 0 && count_ >= submit_after_;
   if (count_ + 3 <= capacity_ && !due) return;
   Flush();
-  if (due && mode_ == kBatch) {
-    glFlush();
+  if (due) {
+    if (mode_ == kBatch) glFlush();
     submit_after_ = 0;
   }
 }

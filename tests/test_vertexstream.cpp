@@ -132,6 +132,17 @@ class VertexStreamGL : public GLTest {
     return px;
   }
 
+  // The mixed scene as immediate mode draws it: the picture a batch must
+  // give; sent receives what immediate mode counted.
+  std::vector<unsigned char> ImmediateFrame(VertexStream::Counters* sent = nullptr) {
+    VertexStream immediate;
+    immediate.SetMode(VertexStream::kImmediate);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Scene(immediate);
+    if (sent) *sent = immediate.GetCounters();
+    return Frame();
+  }
+
   // A mixed scene: strips, fans, quads, blending, culled and kept faces.
   void Scene(VertexStream& s) {
     s.Enable(GL_CULL_FACE);
@@ -169,11 +180,8 @@ class VertexStreamGL : public GLTest {
 };
 
 TEST_F(VertexStreamGL, BatchDrawsTheSamePixelsAsImmediateMode) {
-  VertexStream immediate;
-  immediate.SetMode(VertexStream::kImmediate);
-  glClear(GL_COLOR_BUFFER_BIT);
-  Scene(immediate);
-  const auto expected = Frame();
+  VertexStream::Counters immediate;
+  const auto expected = ImmediateFrame(&immediate);
 
   for (int capacity : {VertexStream::kDefaultCapacity, 6, 7}) {
     VertexStream batch(capacity);
@@ -182,7 +190,7 @@ TEST_F(VertexStreamGL, BatchDrawsTheSamePixelsAsImmediateMode) {
     Scene(batch);
     batch.CloseScope();
     EXPECT_TRUE(Frame() == expected) << "capacity " << capacity;
-    EXPECT_EQ(batch.GetCounters().triangles, immediate.GetCounters().triangles);
+    EXPECT_EQ(batch.GetCounters().triangles, immediate.triangles);
   }
   EXPECT_GE(ReadPixel(220, 55).r, 76);                // the kept triangle adds its red
   EXPECT_TRUE(Near(ReadPixel(25, 228), 0, 0, 0));     // the culled one is not there
@@ -314,11 +322,7 @@ TEST_F(VertexStreamGL, AFlushInsideATriangleKeepsItsCorners) {
 }
 
 TEST_F(VertexStreamGL, AnEarlySubmissionDrawsOnceAndChangesNoPixel) {
-  VertexStream immediate;
-  immediate.SetMode(VertexStream::kImmediate);
-  glClear(GL_COLOR_BUFFER_BIT);
-  Scene(immediate);
-  const auto expected = Frame();
+  const auto expected = ImmediateFrame();
 
   VertexStream s;
   glClear(GL_COLOR_BUFFER_BIT);
