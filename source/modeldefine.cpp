@@ -291,3 +291,14 @@ int32_t RotateScaleModelNormals(float px, float py, float pz, float ax, float ay
   vectorNormalZ = static_cast<float>(w[2] + pz);
   return 0;
 }
+
+bool IsSelectedFace(int32_t face) {
+  if (face < 0 || face >= static_cast<int32_t>(FaceVerts.size()) || face >= static_cast<int32_t>(FaceSelect.size()))
+    return false;
+  const TFaceVertex& f = FaceVerts[face];
+  const int32_t n = static_cast<int32_t>(Vertexes.size());
+  if (f.v1 < 0 || f.v1 >= n || f.v2 < 0 || f.v2 >= n || f.v3 < 0 || f.v3 >= n) return false;
+  if (Vertexes[f.v1].sel != 0 && Vertexes[f.v2].sel != 0 && Vertexes[f.v3].sel != 0) return true;
+  const TFaceVertex& c = FaceSelect[face];
+  return c.v1 != 0 && c.v2 != 0 && c.v3 != 0;
+}

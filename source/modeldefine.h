@@ -181,6 +181,12 @@ TModel* GetModel(int32_t slot);
 // (an empty range counts as inside).
 bool ModelRangesValid(const TModel& m);
 
+// ---- editor ------------------------------------------------------------------
+// A face counts as selected when all three corner vertices have a nonzero
+// sel, or all three corner flags of FaceSelect are set. False for a face
+// index outside the arrays or a corner outside Vertexes.
+bool IsSelectedFace(int32_t face);
+
 // ---- palette -----------------------------------------------------------------
 int32_t AddColor(int32_t r, int32_t g, int32_t b, int32_t a);
 // Frees a palette entry: zeroes it and clears its held state.
