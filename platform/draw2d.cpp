@@ -111,6 +111,15 @@ Transform MakeTransform(float anchorX, float anchorY) {
   return t;
 }
 
+// The clip rectangle as the GL scissor box (GL counts rows from the bottom).
+void SendClip() {
+  const LayerState& s = State();
+  const int32_t w = std::max(s.clipW, 0), h = std::max(s.clipH, 0);
+  const int64_t bottom = int64_t(s.height) - s.clipY - h;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(s.clipX, static_cast<GLint>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX)), w, h);
+}
+
 // The layer's own state for one draw: colour, clip; texturing switched off
 // for the draw and restored afterwards.
 class DrawScope {
@@ -125,8 +134,7 @@ class DrawScope {
     } else {
       glDisable(GL_TEXTURE_2D);
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(s.clipX, s.height - s.clipY - std::max(s.clipH, 0), std::max(s.clipW, 0), std::max(s.clipH, 0));
+    SendClip();
     glColor4f(Clamp255(s.r) / 255.0f, Clamp255(s.g) / 255.0f, Clamp255(s.b) / 255.0f, s.alpha);
     textured_ = textured;
   }
@@ -541,9 +549,8 @@ void Begin(uint32_t mode) {
     Record(Draw2DKind::GLBegin, {static_cast<float>(mode)});
     return;
   }
-  const LayerState& s = State();
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(s.clipX, s.height - s.clipY - std::max(s.clipH, 0), std::max(s.clipW, 0), std::max(s.clipH, 0));
+  SendClip();
+  glLineWidth(State().lineWidth);
   glBegin(mode);
 }
 

@@ -110,9 +110,10 @@ void DrawSubImageRect(const TImage2DRef& image, float x, float y, float w, float
                       float sw, float sh, float hx, float hy, bool addOrigin);
 
 // ---- raw immediate-mode GL pass-through (recorded in recording form) ---------
-// The calls go straight to GL; Begin first sends the layer's clip rectangle,
-// which applies to raw shapes as well. Vertices are pixels of the drawing area,
-// not moved by origin, handle, scale or rotation.
+// Outside recording the calls go straight to GL; Begin first sends the
+// layer's clip rectangle and line width, which apply to raw shapes as well.
+// Vertices are pixels of the drawing area, not moved by origin, handle,
+// scale or rotation.
 namespace rawgl {
 void Begin(uint32_t mode);
 void End();

@@ -476,6 +476,17 @@ TEST_F(Draw2D, RawPolygonAfterImageWithTexturingLeftOn) {
   EXPECT_EQ(bound, 0);
 }
 
+TEST_F(Draw2D, RawShapesTakeTheLayersClipAndLineWidth) {
+  SetLineWidth(3);
+  SetViewport(0, 0, 50, 256);
+  rawgl::Begin(GL_LINES);
+  rawgl::Color4ub(255, 255, 255, 255);
+  rawgl::Vertex2f(10, 20.5f);
+  rawgl::Vertex2f(90, 20.5f);
+  rawgl::End();
+  ExpectLit([](int x, int y) { return x >= 10 && x < 50 && y >= 19 && y <= 21; }, {255, 255, 255, 255});
+}
+
 TEST_F(Draw2D, ImageDrawsInASecondContext) {
   const TImage2DRef strip = Strip();
   DrawImage(strip, 0, 0);
