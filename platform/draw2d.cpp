@@ -120,8 +120,9 @@ void SendClip() {
   glScissor(s.clipX, static_cast<GLint>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX)), w, h);
 }
 
-// The layer's own state for one draw: colour, clip; texturing switched off
-// for the draw and restored afterwards.
+// The layer's own state for one draw: colour, clip, texturing on or off as
+// the draw needs; afterwards texture 0 is bound again and the texturing
+// switch is as it was.
 class DrawScope {
  public:
   explicit DrawScope(bool textured) {
