@@ -23,7 +23,7 @@ TStream::~TStream() {
 bool TStream::OpenRead(const String& path) {
   Close();
   // Regular files only: opening a pipe or device would block or never end.
-  if (FileType(path) == 1) file_ = std::fopen(Utf8(path).c_str(), "rb");
+  if (FileType(path) == 1) file_ = std::fopen(SystemName(path).c_str(), "rb");
   writing_ = false;
   write_failed_ = false;
   return file_ != nullptr;
@@ -31,7 +31,7 @@ bool TStream::OpenRead(const String& path) {
 
 bool TStream::OpenWrite(const String& path) {
   Close();
-  file_ = std::fopen(Utf8(path).c_str(), "wb");
+  file_ = std::fopen(SystemName(path).c_str(), "wb");
   writing_ = true;
   write_failed_ = false;
   return file_ != nullptr;
@@ -145,7 +145,7 @@ void TStream::WriteBytes(const void* buf, int64_t n) {
 
 int32_t FileType(const String& path) {
   struct stat st {};
-  if (path.empty() || stat(Utf8(path).c_str(), &st) != 0) return 0;
+  if (path.empty() || stat(SystemName(path).c_str(), &st) != 0) return 0;
   if (S_ISDIR(st.st_mode)) return 2;
   if (S_ISREG(st.st_mode)) return 1;
   return 0;
@@ -153,17 +153,17 @@ int32_t FileType(const String& path) {
 
 int64_t FileSize(const String& path) {
   struct stat st {};
-  if (stat(Utf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (stat(SystemName(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<int64_t>(st.st_size);
 }
 
 std::vector<String> ReadDirectory(const String& path) {
   std::vector<String> names;
-  DIR* d = opendir(Utf8(path).c_str());
+  DIR* d = opendir(SystemName(path).c_str());
   if (!d) return names;
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    names.push_back(FromUtf8(e->d_name));
+    names.push_back(FromSystemName(e->d_name));
   }
   closedir(d);
   return names;
@@ -172,17 +172,17 @@ std::vector<String> ReadDirectory(const String& path) {
 String CurrentDir() {
   char buf[PATH_MAX];
   if (!getcwd(buf, sizeof buf)) return String();
-  return FromUtf8(buf);
+  return FromSystemName(buf);
 }
 
-bool ChangeDir(const String& path) { return chdir(Utf8(path).c_str()) == 0; }
+bool ChangeDir(const String& path) { return chdir(SystemName(path).c_str()) == 0; }
 
-bool CreateDir(const String& path) { return mkdir(Utf8(path).c_str(), 0777) == 0; }
+bool CreateDir(const String& path) { return mkdir(SystemName(path).c_str(), 0777) == 0; }
 
-bool DeleteFile(const String& path) { return unlink(Utf8(path).c_str()) == 0; }
+bool DeleteFile(const String& path) { return unlink(SystemName(path).c_str()) == 0; }
 
 bool RenamePath(const String& from, const String& to, bool overwrite) {
-  const std::string a = Utf8(from), b = Utf8(to);
+  const std::string a = SystemName(from), b = SystemName(to);
   if (overwrite) return std::rename(a.c_str(), b.c_str()) == 0;
 #ifdef SYS_renameat2
   long r = syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE);
@@ -223,7 +223,7 @@ String StripExt(const String& path) {
 bool LoadText(const String& path, String& out) {
   out.clear();
   if (FileType(path) != 1) return false;
-  FILE* f = std::fopen(Utf8(path).c_str(), "rb");
+  FILE* f = std::fopen(SystemName(path).c_str(), "rb");
   if (!f) return false;
   std::string bytes;
   char buf[65536];
@@ -267,10 +267,10 @@ void InitAppPaths(const char* argv0) {
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n > 0) {
     buf[n] = '\0';
-    app_path = FromUtf8(buf);
+    app_path = FromSystemName(buf);
   } else if (argv0) {
     char* real = realpath(argv0, nullptr);
-    app_path = FromUtf8(real ? real : argv0);
+    app_path = FromSystemName(real ? real : argv0);
     std::free(real);
   }
   app_dir = AppDirForExecutable(app_path);
@@ -305,7 +305,7 @@ std::string SystemFolder(uint32_t code) {
     case kFolderAppSupport: path = base + "/.local/share"; break;
     default: return std::string();
   }
-  if (path.size() > 1024 || FileType(FromUtf8(path)) != 2) return std::string();
+  if (path.size() > 1024 || FileType(FromSystemName(path)) != 2) return std::string();
   return path;
 }
 

@@ -8,7 +8,9 @@
 //   StreamError("Error reading from stream"); a failed write throws
 //   StreamError("Error writing to stream"). Close() reports whether every
 //   write reached the file.
-// - Paths are Strings, passed to the system as UTF-8.
+// - Paths are Strings, passed to the system with SystemName; names read from
+//   it (listings, the current folder, the executable) come back through
+//   FromSystemName, so a name that is not valid UTF-8 still names its file.
 // - FileType: 0 none, 1 file, 2 folder. ReadDirectory lists names in
 //   file-system order without "." and "..".
 // - LoadText reads a whole file; a byte-order mark selects UTF-8 or UTF-16
@@ -20,7 +22,7 @@
 //   "cusr", "docs", "mdoc", 0xB5646F63 music, "pdoc", "asup") up in the
 //   user's home (Desktop, home, Documents, Videos, Music, Pictures,
 //   .local/share); it gives
-//   the UTF-8 path without a trailing "/" of a folder that exists and is at
+//   the path (the system's bytes) without a trailing "/" of a folder that exists and is at
 //   most 1024 bytes, otherwise an empty string.
 // - RunProgram calls the program's entry; an uncaught StreamError prints
 //   "Error reading from stream" on stderr and ends with status 255.

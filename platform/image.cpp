@@ -667,7 +667,7 @@ PixmapRef DecodePixmap(const uint8_t* data, size_t size) {
 PixmapRef LoadPixmap(const String& path) {
   g_lastError.clear();
   // Non-blocking, so that a named pipe is refused instead of waited on.
-  const int fd = open(Utf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(SystemName(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Fail("cannot open file");
   struct FdCloser {
     int fd;
@@ -699,7 +699,7 @@ bool SavePixmapPNG(const TPixmap& map, const String& path) {
       map.pixels.size() < static_cast<size_t>(map.pitch) * static_cast<size_t>(map.height)) {
     return false;
   }
-  const std::string target = Utf8(path);
+  const std::string target = SystemName(path);
   const std::string temp = target + ".part";
   bool ok = false;
   try {

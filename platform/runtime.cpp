@@ -84,6 +84,67 @@ std::string Utf8(const String& s) {
   return out;
 }
 
+namespace {
+
+// Escapes of undecodable name bytes 0x80 to 0xFF: U+DC80 to U+DCFF, lone low
+// surrogates, which no valid UTF-8 decodes to.
+constexpr char16_t kByteEscape = 0xDC00;
+
+// Length of the well-formed UTF-8 sequence at s[i] (shortest form, no
+// surrogates, at most U+10FFFF), 0 when there is none.
+size_t WellFormedLength(const std::string& s, size_t i) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = at(i);
+  size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) len = 2;
+  else if (c >= 0xE0 && c <= 0xEF) len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+  else if (c >= 0xF0 && c <= 0xF4) len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+  else return 0;
+  if (i + len > s.size() || at(i + 1) < lo || at(i + 1) > hi) return 0;
+  for (size_t k = 2; k < len; ++k)
+    if ((at(i + k) & 0xC0) != 0x80) return 0;
+  return len;
+}
+
+}  // namespace
+
+String FromSystemName(const std::string& bytes) {
+  String out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t len = WellFormedLength(bytes, i);
+    if (len == 0) {
+      out.push_back(static_cast<char16_t>(kByteEscape + static_cast<unsigned char>(bytes[i])));
+      ++i;
+      continue;
+    }
+    out += FromUtf8(bytes.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+std::string SystemName(const String& name) {
+  std::string out;
+  out.reserve(name.size());
+  size_t run = 0;  // start of the units not yet converted
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char16_t u = name[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] < 0xE000) {
+      ++i;  // a pair: converted with its run
+      continue;
+    }
+    if (u < kByteEscape + 0x80 || u > kByteEscape + 0xFF) continue;
+    out += Utf8(name.substr(run, i - run));
+    out.push_back(static_cast<char>(u - kByteEscape));
+    run = i + 1;
+  }
+  out += Utf8(name.substr(run));
+  return out;
+}
+
 String FromLatin1(const std::string& bytes) {
   String out(bytes.size(), u' ');
   for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);

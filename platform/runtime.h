@@ -5,7 +5,11 @@
 // - String is a sequence of 16-bit code units. Mid and Instr count from 1;
 //   Slice counts from 0; a slice or Mid beyond either end is filled with
 //   spaces. Lower maps A-Z and the upper-case letters of its table.
-// - Utf8/FromUtf8 convert at the edges (file names, console); Latin1 and
+// - Utf8/FromUtf8 convert at the edges (console, texts); SystemName and
+//   FromSystemName convert file and folder names losslessly: a byte that is
+//   not part of well-formed UTF-8 becomes the code unit 0xDC00 + byte (U+DC80
+//   to U+DCFF) and goes back as that byte, so every name read from the
+//   system names the same file when handed back. Latin1 and
 //   FromLatin1 map one byte to one code unit (data files, shader sources),
 //   keeping only the low byte of each unit when going to bytes.
 // - Print writes one UTF-8 line ended by CR LF and flushes; SetPrintHook lets
@@ -29,6 +33,9 @@ String FromUtf8(const std::string& s);
 std::string Utf8(const String& s);
 String FromLatin1(const std::string& bytes);
 std::string Latin1(const String& s);
+// File and folder names, byte for byte (see the contract above).
+String FromSystemName(const std::string& bytes);
+std::string SystemName(const String& name);
 // Shorthand for literals in code: S("abc") is an ASCII/UTF-8 literal as String.
 inline String S(const char* utf8) { return FromUtf8(utf8); }
 

@@ -285,9 +285,16 @@ void VertexStream::Flush() {
   if (count_ > 0) {
     const GLsizei stride = sizeof(Vertex);
     const Vertex* base = buf_.data();
+    // The caller's arrays, their enables, the array buffer binding and the
+    // client-active unit are given back after the draw.
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    GLint unit = GL_TEXTURE0;
     // Entry points of GL 1.3 and 1.5 are null until the extensions are set up.
     if (glBindBuffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (glClientActiveTexture) glClientActiveTexture(GL_TEXTURE0);
+    if (glClientActiveTexture) {
+      glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &unit);
+      glClientActiveTexture(GL_TEXTURE0);
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -297,10 +304,8 @@ void VertexStream::Flush() {
     glColorPointer(4, GL_FLOAT, stride, &base->r);
     glTexCoordPointer(4, GL_FLOAT, stride, &base->s);
     glDrawArrays(GL_TRIANGLES, 0, count_);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    if (glClientActiveTexture) glClientActiveTexture(static_cast<GLenum>(unit));
+    glPopClientAttrib();
     ++counters_.draws;
     // The corners of a triangle begun but not finished move to the front.
     for (int i = 0; i < partial_; ++i) buf_[static_cast<size_t>(i)] = buf_[static_cast<size_t>(count_ + i)];

@@ -23,6 +23,9 @@
 //   start of the outermost scope nothing is known, and the current
 //   attributes are read back from GL, so a pass starts from what the caller
 //   left.
+// - A batched draw gives back the client array state it changes: the array
+//   enables and pointers, the array buffer binding and the client-active
+//   texture unit are as before it.
 // - The array is allocated once, at construction; drawing allocates nothing
 //   (the recording form grows its event list).
 // - Counters of vertices, triangles and draws since ResetCounters are kept in

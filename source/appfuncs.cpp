@@ -31,5 +31,5 @@ int32_t RenameFile(const String& oldPath, const String& newPath, int32_t overwri
 String GetAppSupportDir() {
   const std::string path = SystemFolder(kFolderAppSupport);
   if (path.empty()) return String();
-  return FromUtf8(path) + u"/";
+  return FromSystemName(path) + u"/";
 }

@@ -101,8 +101,9 @@ bool SkipPast(ByteReader& r, uint8_t stop) {
   return false;
 }
 
-// The track records from the reader's position to the end of the file.
-// With disk null only checks them; otherwise writes the sectors into disk.
+// Writes the track records from the reader's position to the end of the file
+// into disk, each sector as it is read; false at the first record that breaks
+// the format or lies outside the RAM disk, with the sectors before it written.
 bool UnpackTracks(ByteReader& r, uint8_t* disk) {
   int64_t base = 0;
   uint8_t sector[CMISectorSize];
@@ -131,7 +132,7 @@ bool UnpackTracks(ByteReader& r, uint8_t* disk) {
       } else {
         return false;
       }
-      if (disk) std::memcpy(disk + offset, sector, sizeof sector);
+      std::memcpy(disk + offset, sector, sizeof sector);
     }
     base += static_cast<int64_t>(n) * CMISectorSize;
   }
@@ -243,16 +244,9 @@ int32_t ConvertIMDToBinary(const String& path) {
   if (FileType(path) != 1) return 0;
   TStream s;
   if (!s.OpenRead(path)) return 0;
-  int64_t tracks = 0;
-  {
-    ByteReader check(s);
-    if (!SkipPast(check, kHeaderEnd)) return 0;
-    tracks = check.Pos();
-    if (!UnpackTracks(check, nullptr)) return 0;
-  }
-  if (!s.Seek(tracks)) return 0;
-  ByteReader unpack(s);
-  return UnpackTracks(unpack, CMIRamDisk.data()) ? 1 : 0;
+  ByteReader r(s);
+  if (!SkipPast(r, kHeaderEnd)) return 0;
+  return UnpackTracks(r, CMIRamDisk.data()) ? 1 : 0;
 }
 
 int32_t OpenIMD(const String& path) {

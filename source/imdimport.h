@@ -2,11 +2,12 @@
 //
 // Contract:
 // - ConvertIMDToBinary unpacks an image's tracks into the RAM disk
-//   CMIRamDisk (512,512 bytes, 128-byte sectors). The whole file is checked
-//   before anything is written: a truncated file, a sector count above 100,
-//   a sector size other than 128 bytes, an unknown record type, or a sector
-//   or track outside the RAM disk refuses the image (0) and leaves the RAM
-//   disk as it was. Bytes an image does not cover keep their old values.
+//   CMIRamDisk (512,512 bytes, 128-byte sectors), each sector as it is
+//   read. A truncated file, a sector count above 100, a sector size other
+//   than 128 bytes, an unknown record type, or a sector or track outside the
+//   RAM disk refuses the image (0) there: the sectors read before stay
+//   written, nothing is written outside the RAM disk. Bytes an image does
+//   not cover keep their old values.
 // - OpenIMD checks the header ("IMD " and version "1.11" or "1.17", printing
 //   "imd ver ..."), scans the raw file for the disk's directory and keeps
 //   the voice files (extension "VC") in CMIFileStructure, then converts the

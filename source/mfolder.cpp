@@ -170,7 +170,7 @@ constexpr int64_t kEblNameChars = 32;
 
 bool CanOpenFolder(const String& path) {
   if (path.empty()) return false;
-  DIR* d = opendir(Utf8(path).c_str());
+  DIR* d = opendir(SystemName(path).c_str());
   if (!d) return false;
   closedir(d);
   return true;
@@ -389,7 +389,7 @@ int32_t TMFolder::GetDir(const String& path) {
 
 // ---- favourites ------------------------------------------------------------
 
-String TSystemFolders::Find(uint32_t code) const { return FromUtf8(SystemFolder(code)); }
+String TSystemFolders::Find(uint32_t code) const { return FromSystemName(SystemFolder(code)); }
 
 const TMFavorite::PlaceRef TMFavorite::kPlaces[8] = {
     {PlaceDesktop, &TMFavorite::FavDesktop, &TMFavorite::realDesktop_},
@@ -428,7 +428,7 @@ int32_t TMFavorite::Init() {
   realHome_ = lookup(kFolderHome);
   realApps_ = u"/Applications/";
   realDocs_ = lookup(kFolderDocuments);
-  realDownloads_ = realHome_.empty() ? String() : realHome_ + u"Downloads/";
+  realDownloads_ = realHome_ + u"Downloads/";
   realMovies_ = lookup(kFolderMovies);
   realMusic_ = lookup(kFolderMusic);
   realPictures_ = lookup(kFolderPictures);

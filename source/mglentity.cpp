@@ -139,12 +139,9 @@ int32_t TGLEntity::AddWorld(float x, float y, float z) {
 int32_t TGLEntity::AddTerrain(int32_t size, float height, float waterScale, float waterHeight,
                               int32_t showWater, float landRed, float landGreen, float landBlue,
                               float waterRed, float waterGreen, float waterBlue) {
-  if (!terrain) {
-    terrain = std::make_unique<TTerrain>();
-    terrain2 = std::make_unique<TTerrain>();
-    water1 = std::make_unique<TTerrain>();
-    water2 = std::make_unique<TTerrain>();
-  }
+  // The layers are made on the first call; each one missing is made.
+  for (std::unique_ptr<TTerrain>* layer : {&terrain, &terrain2, &water1, &water2})
+    if (!*layer) *layer = std::make_unique<TTerrain>();
   const int32_t count = size / 10;
   // Three colour steps of 1/255 to 30/255, drawn blue first.
   auto colour = [&](TTerrain& layer) {

@@ -148,6 +148,43 @@ std::array<int32_t, 4> ColorBytes(const TRGBAColor& c) {
   return {ComponentByte(c.r), ComponentByte(c.g), ComponentByte(c.b), ComponentByte(c.a)};
 }
 
+namespace {
+
+// The palette-full line of the open PaletteFullReport scopes: the first
+// colour that met the full palette, and how many did.
+struct PaletteFullState {
+  int32_t depth = 0;
+  int32_t count = 0;
+  std::string first;
+} paletteFull;
+
+void PrintPaletteFull() {
+  std::string line = "Palette full: " + paletteFull.first;
+  if (paletteFull.count > 1) line += " (and " + std::to_string(paletteFull.count - 1) + " more colours)";
+  Print(line);
+}
+
+void ReportPaletteFull(int32_t r, int32_t g, int32_t b, int32_t a, int32_t entry) {
+  const bool first = paletteFull.count == 0;
+  ++paletteFull.count;
+  if (first)
+    paletteFull.first = "colour " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," +
+                        std::to_string(a) + " given entry " + std::to_string(entry);
+  if (paletteFull.depth > 0) return;
+  PrintPaletteFull();
+  paletteFull.count = 0;
+}
+
+}  // namespace
+
+PaletteFullReport::PaletteFullReport() { ++paletteFull.depth; }
+
+PaletteFullReport::~PaletteFullReport() {
+  if (--paletteFull.depth > 0 || paletteFull.count == 0) return;
+  PrintPaletteFull();
+  paletteFull.count = 0;
+}
+
 int32_t AddColor(int32_t r, int32_t g, int32_t b, int32_t a) {
   int32_t target = ColorCount;
   bool haveFree = false;
@@ -179,8 +216,7 @@ int32_t AddColor(int32_t r, int32_t g, int32_t b, int32_t a) {
         best = i;
       }
     }
-    Print("Palette full: colour " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," +
-          std::to_string(a) + " given entry " + std::to_string(best));
+    ReportPaletteFull(r, g, b, a, best);
     return best;
   }
   TRGBAColor& c = Colors[target];

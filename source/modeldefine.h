@@ -13,7 +13,8 @@
 //   entry below ColorCount that is not in use is free and reused lowest
 //   first. FreeColor zeroes an entry and makes it free. With all 250
 //   entries held a new colour gets the nearest held entry and a console
-//   line says the palette is full.
+//   line says the palette is full: one line per AddColor call, or one line
+//   for a whole PaletteFullReport scope (a file load, a model build).
 // - The transforms test nothing but the slot: an empty or out-of-range slot,
 //   or a vertex range outside the arrays, changes nothing.
 #pragma once
@@ -191,6 +192,15 @@ bool IsSelectedFace(int32_t face);
 int32_t AddColor(int32_t r, int32_t g, int32_t b, int32_t a);
 // Frees a palette entry: zeroes it and clears its held state.
 void FreeColor(int32_t index);
+// While one is alive, colours that meet the full palette are counted and one
+// line for all of them is printed when the outermost scope ends.
+class PaletteFullReport {
+ public:
+  PaletteFullReport();
+  ~PaletteFullReport();
+  PaletteFullReport(const PaletteFullReport&) = delete;
+  PaletteFullReport& operator=(const PaletteFullReport&) = delete;
+};
 // The four bytes (component * 255, truncated) of a palette entry.
 std::array<int32_t, 4> ColorBytes(const TRGBAColor& c);
 

@@ -188,12 +188,12 @@ int32_t TmodelData::IncVertex() {
 }
 
 int32_t TmodelData::VertexBegin() {
-  Models[ModelPtr]->VertexStart = VertexPos;
+  if (TModel* m = GetModel(ModelPtr)) m->VertexStart = VertexPos;
   return 0;
 }
 
 int32_t TmodelData::VertexEnd() {
-  Models[ModelPtr]->VertexEnd = VertexPos - 1;
+  if (TModel* m = GetModel(ModelPtr)) m->VertexEnd = VertexPos - 1;
   return 0;
 }
 
@@ -221,16 +221,17 @@ int32_t TmodelData::IncFace() {
 }
 
 int32_t TmodelData::FaceBegin() {
-  Models[ModelPtr]->FaceStart = FacePos;
+  if (TModel* m = GetModel(ModelPtr)) m->FaceStart = FacePos;
   return 0;
 }
 
 int32_t TmodelData::FaceEnd() {
-  Models[ModelPtr]->FaceEnd = FacePos - 1;
+  if (TModel* m = GetModel(ModelPtr)) m->FaceEnd = FacePos - 1;
   return 0;
 }
 
 int32_t TmodelData::Init() {
+  PaletteFullReport report;
   for (;;) {
     data = ReadTableFloat();
     const float first = data;
@@ -293,13 +294,13 @@ int32_t InitModelsUnit() {
 }
 
 void ResetModelsUnit() {
+  ResetModelDefineUnit();  // the first start-up then builds into a fresh store too
   InitModelsUnit();
   ResetModelDefineUnit();
   tableRead = 0;
   ModelData = std::make_unique<TmodelData>();
   ModelData->Init();
 }
-
 
 // ---- models that are begun and may have to be taken back ------------------------------
 
@@ -418,7 +419,10 @@ int32_t BuildObjectModel(TmodelData& d, const TBuildModel& model) {
       if (c < 0 || c >= nc) return NoModel;
   }
   std::vector<int32_t> palette;
-  for (const TBuildColor& c : model.colors) palette.push_back(d.AddColori(c.r, c.g, c.b, c.a));
+  {
+    PaletteFullReport report;
+    for (const TBuildColor& c : model.colors) palette.push_back(d.AddColori(c.r, c.g, c.b, c.a));
+  }
   PendingModel pending(d);
   const int32_t slot = pending.Begin(model.name, ModelObject);
   d.VertexBegin();
@@ -552,8 +556,9 @@ class ModelFileReader {
   }
 
  private:
+  // A model the file leaves open is not kept.
   int32_t Finish() {
-    if (open_.IsOpen()) DropOpen("model \"" + Utf8(open_.Model().name) + "\" is incomplete and was not kept");
+    open_.Drop();
     return result_;
   }
 
@@ -634,7 +639,7 @@ class ModelFileReader {
     if (size < 0) return Refuse("name length " + std::to_string(size) + " is out of range");
     NeedBytes(size);
     const String name = s_.ReadString(size);
-    if (open_.IsOpen()) DropOpen("model \"" + Utf8(open_.Model().name) + "\" is incomplete and was not kept");
+    open_.Drop();
     if (objects_ >= MaxFileObjects) return Refuse("more than 40 object models");
     if (!FreeSlotAvailable(d_)) return Refuse("no free model slot");
     open_.Begin(name, ModelObject);
@@ -703,7 +708,7 @@ class ModelFileReader {
     const int32_t count = s_.ReadInt();
     Print(std::string(version == 4 ? "Group4" : version == 3 ? "Group3" : version == 2 ? "Group2" : "Group1") +
           " objects=" + std::to_string(count));
-    if (open_.IsOpen()) DropOpen("model \"" + Utf8(open_.Model().name) + "\" is incomplete and was not kept");
+    open_.Drop();
     if (count < 0 || count > MaxGroupObjects) return Refuse("group count " + std::to_string(count) + " is out of range");
     if (!FreeSlotAvailable(d_)) return Refuse("no free model slot");
     NeedBytes(static_cast<int64_t>(count) * GroupRecordLength(version));
@@ -744,6 +749,7 @@ int32_t TmodelData::LoadModel(const String& path) {
   if (!s.OpenRead(path)) return NoModel;
   int32_t result;
   {
+    PaletteFullReport report;
     ModelFileReader reader(*this, s, path);
     result = reader.Run();
   }

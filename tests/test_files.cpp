@@ -107,6 +107,56 @@ TEST(Files, TypesSizesListingRename) {
   EXPECT_FALSE(RenamePath(dir.Path(u"gone"), dir.Path(u"x"), true));
 }
 
+// Names that are not UTF-8 (here Latin-1) are listed so that each one can be
+// typed, sized, opened, renamed and entered.
+TEST(Files, NamesThatAreNotUtf8) {
+  TempDir dir;
+  const std::string root = SystemName(dir.Root());
+  const std::string file = "caf\xE9.txt", folder = "d\xE9j\xE0";
+  std::ofstream(root + "/" + file, std::ios::binary) << "12345";
+  ASSERT_EQ(mkdir((root + "/" + folder).c_str(), 0777), 0);
+  std::ofstream(root + "/" + folder + "/\xFFinner", std::ios::binary) << "ab";
+  auto names = ReadDirectory(dir.Root());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], u"caf\xDCE9.txt");
+  EXPECT_EQ(names[1], u"d\xDCE9j\xDCE0");
+  const String f = dir.Path(names[0]), d = dir.Path(names[1]);
+  EXPECT_EQ(FileType(f), 1);
+  EXPECT_EQ(FileSize(f), 5);
+  EXPECT_EQ(FileType(d), 2);
+  TStream s;
+  ASSERT_TRUE(s.OpenRead(f));
+  EXPECT_EQ(s.ReadString(5), u"12345");
+  s.Close();
+  String text;
+  ASSERT_TRUE(LoadText(f, text));
+  EXPECT_EQ(text, u"12345");
+  const auto inner = ReadDirectory(d);
+  ASSERT_EQ(inner.size(), 1u);
+  EXPECT_EQ(FileSize(d + u"/" + inner[0]), 2);
+
+  // Entered, and the current folder read back names it again.
+  const String was = CurrentDir();
+  ASSERT_TRUE(ChangeDir(d));
+  const String here = CurrentDir();
+  EXPECT_EQ(FileType(u"./" + inner[0]), 1);
+  ASSERT_TRUE(ChangeDir(was));
+  EXPECT_EQ(FileType(here), 2);
+  EXPECT_EQ(StripDir(here), names[1]);
+
+  // Renamed and made under such names.
+  EXPECT_TRUE(RenamePath(f, d + u"/caf\xDCE9", false));
+  EXPECT_EQ(FileSize(d + u"/caf\xDCE9"), 5);
+  EXPECT_EQ(FileType(f), 0);
+  struct stat st {};
+  EXPECT_EQ(stat((root + "/" + folder + "/caf\xE9").c_str(), &st), 0);
+  ASSERT_TRUE(CreateDir(dir.Path(u"\xDC80")));
+  EXPECT_EQ(stat((root + "/\x80").c_str(), &st), 0);
+  EXPECT_TRUE(DeleteFile(d + u"/caf\xDCE9"));
+  EXPECT_NE(stat((root + "/" + folder + "/caf\xE9").c_str(), &st), 0);
+}
+
 TEST(Files, PathSplitting) {
   EXPECT_EQ(ExtractDir(u"/a/b/c.txt"), u"/a/b");
   EXPECT_EQ(ExtractDir(u"/c.txt"), u"/");

@@ -200,53 +200,72 @@ TEST_F(ImdTest, WholeDiskFitsExactly) {
   EXPECT_EQ(CMIRamDisk[512511], 0x42);
 }
 
-// Images that must be refused with the RAM disk left as it was.
-TEST_F(ImdTest, RefusesBrokenImagesWithoutWriting) {
+// Images that must be refused: the sectors before the fault are written,
+// nothing after it and nothing outside the RAM disk.
+TEST_F(ImdTest, RefusesBrokenImagesAfterTheSectorsBefore) {
   const std::string header = imd::Header();
   const std::string good = imd::TrackHeader({1, 2}) + imd::Normal(std::string(128, 'x')) + imd::Compressed('y');
   // 4004 sectors in tracks of 25 fill the RAM disk; a further track lies
   // outside it.
-  const std::string overflow = imd::Disk(4004).Image("1.17", 25) + imd::TrackHeader({1}) + imd::Compressed(1);
+  const std::string full = imd::Disk(4004).Image("1.17", 25);
+  const std::string overflow = full + imd::TrackHeader({1}) + imd::Compressed(1);
   std::string bigTrack = imd::TrackHeader(std::vector<uint8_t>(101, 1));
   for (int i = 0; i < 101; ++i) bigTrack += imd::Compressed(1);
   // 38 tracks of 100 sectors, then a track whose sector 255 ends past the
   // RAM disk although the track itself would fit.
-  std::string farSector = header;
+  std::string hundredTracks = header;
   std::vector<uint8_t> hundred;
   for (int i = 1; i <= 100; ++i) hundred.push_back(static_cast<uint8_t>(i));
   for (int t = 0; t < 38; ++t) {
-    farSector += imd::TrackHeader(hundred);
-    for (int i = 0; i < 100; ++i) farSector += imd::Compressed(1);
+    hundredTracks += imd::TrackHeader(hundred);
+    for (int i = 0; i < 100; ++i) hundredTracks += imd::Compressed(static_cast<uint8_t>(t + 1));
   }
-  farSector += imd::TrackHeader({255}) + imd::Compressed(1);
+  const std::string farSector = hundredTracks + imd::TrackHeader({255}) + imd::Compressed(1);
+  // The first record of a track is written although its second is broken.
+  const std::string firstOfTrack = header + good + imd::TrackHeader({2}) + imd::Normal(std::string(128, 'q'));
+  const std::string brokenSecond =
+      header + good + imd::TrackHeader({2, 1}) + imd::Normal(std::string(128, 'q')) + std::string("\x03", 1);
   struct Case {
     const char* what;
     std::string bytes;
+    std::string written;  // an image that writes what the refused one writes before its fault
   } cases[] = {
-      {"empty file", ""},
-      {"no 0x1A after the header", "IMD 1.17: no end"},
-      {"256-byte sectors", header + good + imd::TrackHeader({1}, 0, 1, 1) + imd::Normal("z")},
-      {"record type 3", header + good + imd::TrackHeader({1}) + std::string("\x03", 1) + std::string(128, 'z')},
-      {"record type 0", header + good + imd::TrackHeader({1}) + std::string(1, '\0')},
-      {"more than 100 sectors", header + good + bigTrack},
-      {"sector number 0", header + good + imd::TrackHeader({0}) + imd::Compressed(1)},
-      {"sector past the RAM disk", farSector},
-      {"track past the RAM disk", overflow},
-      {"cut inside a track header", header + good + imd::TrackHeader({1}).substr(0, 3)},
-      {"cut inside the numbering map", header + good + imd::TrackHeader({1, 2, 3}).substr(0, 6)},
-      {"cut inside the maps", header + good + imd::TrackHeader({1, 2}, 0xC0).substr(0, 8)},
-      {"cut before a record", header + good + imd::TrackHeader({1, 2}) + imd::Compressed(1)},
-      {"cut inside a normal record", header + good + imd::TrackHeader({1}) + imd::Normal("z").substr(0, 60)},
-      {"cut before a fill byte", header + good + imd::TrackHeader({1}) + std::string("\x02", 1)},
+      {"empty file", "", ""},
+      {"no 0x1A after the header", "IMD 1.17: no end", ""},
+      {"256-byte sectors", header + good + imd::TrackHeader({1}, 0, 1, 1) + imd::Normal("z"), header + good},
+      {"record type 3", header + good + imd::TrackHeader({1}) + std::string("\x03", 1) + std::string(128, 'z'),
+       header + good},
+      {"record type 0", header + good + imd::TrackHeader({1}) + std::string(1, '\0'), header + good},
+      {"broken second record of a track", brokenSecond, firstOfTrack},
+      {"more than 100 sectors", header + good + bigTrack, header + good},
+      {"sector number 0", header + good + imd::TrackHeader({0}) + imd::Compressed(1), header + good},
+      {"sector past the RAM disk", farSector, hundredTracks},
+      {"track past the RAM disk", overflow, full},
+      {"cut inside a track header", header + good + imd::TrackHeader({1}).substr(0, 3), header + good},
+      {"cut inside the numbering map", header + good + imd::TrackHeader({1, 2, 3}).substr(0, 6), header + good},
+      {"cut inside the maps", header + good + imd::TrackHeader({1, 2}, 0xC0).substr(0, 8), header + good},
+      {"cut before a record", header + good + imd::TrackHeader({3, 2}) + imd::Compressed(1),
+       header + good + imd::TrackHeader({3}) + imd::Compressed(1)},
+      {"cut inside a normal record", header + good + imd::TrackHeader({1}) + imd::Normal("z").substr(0, 60),
+       header + good},
+      {"cut before a fill byte", header + good + imd::TrackHeader({1}) + std::string("\x02", 1), header + good},
   };
-  for (size_t i = 0; i < 4004 * 128; i += 1000) CMIRamDisk[i] = static_cast<uint8_t>(i / 1000);
-  const std::vector<uint8_t> before = CMIRamDisk;
+  std::vector<uint8_t> before(512512);
+  for (size_t i = 0; i < before.size(); i += 1000) before[i] = static_cast<uint8_t>(i / 1000 + 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const String path = Write(c.bytes);
-    EXPECT_EQ(ConvertIMDToBinary(path), 0);
-    EXPECT_EQ(CMIRamDisk, before);
+    CMIRamDisk = before;
+    if (!c.written.empty()) {
+      ASSERT_EQ(ConvertIMDToBinary(Write(c.written)), 1);
+    }
+    const std::vector<uint8_t> want = CMIRamDisk;
+    CMIRamDisk = before;
+    EXPECT_EQ(ConvertIMDToBinary(Write(c.bytes)), 0);
     ASSERT_EQ(CMIRamDisk.size(), 512512u);
+    EXPECT_TRUE(CMIRamDisk == want);
+    if (!c.written.empty()) {
+      EXPECT_FALSE(CMIRamDisk == before);
+    }
   }
 }
 

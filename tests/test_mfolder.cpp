@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <sys/stat.h>
 
 #include "files.h"
@@ -352,6 +353,31 @@ TEST_F(FolderTest, OpenDirEntersFoldersOnly) {
   EXPECT_GT(fresh.FCount, 0);
 }
 
+// Names in Latin-1: listed with their type and size, and such a folder entered.
+TEST_F(FolderTest, NamesThatAreNotUtf8) {
+  const std::string base = SystemName(root);
+  ASSERT_EQ(mkdir((base + "Caf\xE9").c_str(), 0777), 0);
+  std::ofstream(base + "Caf\xE9/\xE9t\xE9.wav", std::ios::binary) << "1234567";
+  std::ofstream(base + "na\xEFve.em1", std::ios::binary) << Em1("Grand Piano ");
+  TMFolder f;
+  f.SetDir(root);
+  const int wav = Find(f, u"na\xDCEFve.em1");
+  ASSERT_GE(wav, 0);
+  EXPECT_EQ(f.FType[wav], 47);
+  EXPECT_EQ(f.FSize[wav], 600);
+  EXPECT_EQ(f.FAlias[wav], u"na\xDCEFve - Grand Piano ");
+  const int sub = Find(f, u"Caf\xDCE9");
+  ASSERT_GE(sub, 0);
+  EXPECT_EQ(f.FType[sub], FileKindFolder);
+  f.SetFile(u"Caf\xDCE9", u"", 0, FileKindFolder);
+  EXPECT_EQ(f.OpenDir(), 1);
+  EXPECT_EQ(f.CurrDir, root + u"Caf\xDCE9/");
+  ASSERT_EQ(f.FCount, 1);
+  EXPECT_EQ(f.FName[0], u"\xDCE9t\xDCE9.wav");
+  EXPECT_EQ(f.FSize[0], 7);
+  EXPECT_EQ(f.FType[0], 0);
+}
+
 TEST_F(FolderTest, DiskImageListedAsAFolder) {
   const std::string directory = imd::Entries({imd::Entry("PIANO", "VC", 0, 2), imd::Entry("DRUMS", "SQ", 0, 3),
                                               imd::Entry("BASS", "VC", 0, 4), imd::EndOfDirectory()});
@@ -529,12 +555,19 @@ TEST_F(FavoriteTest, MissingPlacesAreLeftOut) {
   fav.SetSelected(PlaceHome);
   EXPECT_EQ(fav.Selected, 1);
 
+  // Without a home folder the downloads place is still the home place (now
+  // empty) followed by "Downloads/".
   unsetenv("HOME");
   fav.Init();
+  EXPECT_TRUE(fav.FavHome.empty());
   EXPECT_EQ(fav.FavPosition[1], u"/applications/");
-  EXPECT_TRUE(fav.FavPosition[2].empty());
-  EXPECT_TRUE(fav.FavDownloads.empty());
-  EXPECT_EQ(fav.StartUser, 2);
+  EXPECT_EQ(fav.FavPosition[2], u"downloads/");
+  EXPECT_EQ(fav.FavDownloads, u"downloads/");
+  EXPECT_EQ(fav.FavPath[2], u"Downloads/");
+  EXPECT_TRUE(fav.FavPosition[3].empty());
+  EXPECT_EQ(fav.StartUser, 3);
+  fav.SetSelected(PlaceDownloads);
+  EXPECT_EQ(fav.Selected, 2);
 }
 
 TEST_F(FavoriteTest, LocaleOfAFolder) {

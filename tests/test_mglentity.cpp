@@ -434,6 +434,30 @@ TEST(EntitySetters, MatrixByKind) {
   }
 }
 
+// Two setters as the store's table has them: the height of
+// SetLookatPosHeightFromEntity is applied to entities other than cameras and
+// the world too, and SetPosBy hands a camera its new position, not the step.
+TEST(EntitySetters, HeightForOtherKindsAndCameraSteps) {
+  for (int32_t kind : {EntityLight, EntityModel, EntityStaticModel}) {
+    SCOPED_TRACE(kind);
+    Store st;
+    const int32_t src = st.s.AddModel(0, 10, 20, 30, 0, 0, 0, 1);
+    const int32_t h = st.s.Add(kind);
+    TEntity& e = st.E(h);
+    e.xDiff = 40, e.yDiff = 50, e.zDiff = 75;
+    st.s.SetLookatPosHeightFromEntity(src, 2.5f);
+    EXPECT_EQ(Look(e), (V3{10, 22.5f, 30}));  // not (10, 20, 30)
+    EXPECT_EQ(Pos(e), (V3{50, 72.5f, 105}));
+  }
+  Store st;
+  const int32_t cam = st.s.Add(EntityCamera);
+  st.E(cam).xPos = 100, st.E(cam).yPos = 200, st.E(cam).zPos = 300;
+  st.cam->calls.clear();
+  st.s.SetPosBy(1, -2, 0.5f);
+  EXPECT_EQ(st.cam->Joined(), "SetEye(101,198,300.5)");  // not SetEye(1,-2,0.5)
+  EXPECT_EQ(Pos(st.E(cam)), (V3{101, 198, 300.5f}));
+}
+
 TEST(EntitySetters, PosFromEntityOnCameraNegatesSourceInPlace) {
   Store st;
   TGLEntity& s = st.s;
@@ -769,6 +793,34 @@ TEST(EntityTerrainRecipe, LayersDrawOrderAndColours) {
   EXPECT_EQ(s.terrain->land[5][5].model, -1);
   EXPECT_EQ(s.bShowWater, 0);
   EXPECT_EQ(s.fWaterHeight, 0.5f);
+  SetClockHook({});
+}
+
+// The recipe makes every layer that is missing, whichever of the four exist.
+TEST(EntityTerrainRecipe, MissingLayersAreMade) {
+  SetClockHook([] { return 5; });
+  for (int mask = 0; mask < 16; ++mask) {
+    SCOPED_TRACE(mask);
+    TGLEntity s;
+    std::unique_ptr<TTerrain>* layers[] = {&s.terrain, &s.terrain2, &s.water1, &s.water2};
+    TTerrain* kept[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      if (mask & (1 << i)) {
+        *layers[i] = std::make_unique<TTerrain>();
+        kept[i] = layers[i]->get();
+      }
+    }
+    EXPECT_GE(s.AddTerrain(64, 15, 0.2f, 0, 1, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f), 0);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(*layers[i]) << i;
+      if (kept[i]) {
+        EXPECT_EQ(layers[i]->get(), kept[i]) << i;
+      }
+    }
+    EXPECT_EQ(s.terrain->maxTiles, 64);
+    EXPECT_EQ(s.water2->maxTiles, 64);
+    EXPECT_EQ(s.water2->isWater, 1);
+  }
   SetClockHook({});
 }
 

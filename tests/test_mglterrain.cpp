@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -111,6 +112,34 @@ TEST(TerrainPerlin, BaseLayerGolden) {
   EXPECT_EQ(Rand(30, 1), 20);
   EXPECT_EQ(Rand(30, 1), 26);
   EXPECT_EQ(Rand(30, 1), 21);
+}
+
+// Every cell of the recipe's base layer, bit for bit: the heights and
+// strata after Perlin, then the colours after the recipe's SetColor.
+TEST(TerrainPerlin, BaseLayerChecksumOfEveryCell) {
+  auto t = Layer(200, 3);
+  t->Perlin(15, 20, 90, 100, 0);
+  // FNV-1a over the bytes of each value, cells in x then z order.
+  const auto hash = [&](auto value) {
+    uint64_t h = 14695981039346656037ull;
+    for (int32_t x = 0; x < 200; ++x) {
+      for (int32_t z = 0; z < 200; ++z) {
+        for (float f : value(t->land[x][z])) {
+          uint32_t bits;
+          std::memcpy(&bits, &f, 4);
+          for (int k = 0; k < 4; ++k) h = (h ^ ((bits >> (8 * k)) & 0xFF)) * 1099511628211ull;
+        }
+      }
+    }
+    return h;
+  };
+  EXPECT_EQ(hash([](const TTerrainItem& c) { return std::vector<float>{c.height, c.strata}; }),
+            0x18ac79d3939100b3ull);
+  const int32_t nb = Rand(30, 1), ng = Rand(30, 1), nr = Rand(30, 1);
+  t->SetColor(static_cast<float>(0.5 + nr / 255.0), static_cast<float>(0.5 + ng / 255.0),
+              static_cast<float>(0.5 + nb / 255.0));
+  EXPECT_EQ(hash([](const TTerrainItem& c) { return std::vector<float>{c.red, c.green, c.blue}; }),
+            0x7786ce9245a36323ull);
 }
 
 TEST(TerrainPerlin, OneLineMapHasNoBands) {

@@ -159,6 +159,34 @@ TEST_F(Palette, FullPaletteGivesTheNearestColour) {
   EXPECT_EQ(AddColor(100, 160, 3, 250), 7);
 }
 
+// One line per call that meets the full palette: a bare AddColor is one
+// call, a report scope (a file load, a model build) is one for all of its colours.
+TEST_F(Palette, FullPaletteLineOncePerCall) {
+  for (int32_t i = 0; i < MaxColors; ++i) ASSERT_EQ(AddColor(i, 255 - i, 0, 255), i);
+  CapturePrint out;
+  {
+    PaletteFullReport outer;
+    EXPECT_EQ(AddColor(0, 255, 1, 255), 0);
+    {
+      PaletteFullReport inner;
+      for (int32_t k = 0; k < 1000; ++k) AddColor(k % 256, 0, 7, 255);
+    }
+    EXPECT_EQ(AddColor(5, 250, 0, 255), 5);  // held: not counted
+    EXPECT_TRUE(out.lines.empty());
+  }
+  ASSERT_EQ(out.lines.size(), 1u);
+  EXPECT_EQ(out.lines[0], "Palette full: colour 0,255,1,255 given entry 0 (and 1000 more colours)");
+  {
+    PaletteFullReport quiet;
+    AddColor(5, 250, 0, 255);
+  }
+  EXPECT_EQ(out.lines.size(), 1u);  // no colour met the full palette
+  AddColor(1, 254, 1, 255);
+  AddColor(1, 254, 1, 255);
+  ASSERT_EQ(out.lines.size(), 3u);
+  EXPECT_EQ(out.lines[2], "Palette full: colour 1,254,1,255 given entry 1");
+}
+
 // ---- transforms ---------------------------------------------------------------------
 
 class Transforms : public ::testing::Test {

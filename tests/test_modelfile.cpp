@@ -524,7 +524,6 @@ TEST_F(ModelFile, BadNumbersLeaveTheStoreUnchanged) {
       {"negative colour count", Header() + Form() + Bytes().raw("cols").i32(8).i32(-1), 0},
       {"too many vertices", start + Name("a") + manyVerts, 0},
       {"too many triangles", start + Name("a") + verts + manyFaces, 0},
-      {"model left open at the end", start + Name("a") + verts, 0},
       {"negative vertex chunk size", start + Name("a") + Bytes().raw("vert").i32(-12), 0},
       {"group of 42", start + Triangle("a") + Group("g", tooMany), 1},
       {"object index past the objects", start + Triangle("a") + Group("g", {Record(), far}), 1},
@@ -561,6 +560,50 @@ TEST_F(ModelFile, BadNumbersLeaveTheStoreUnchanged) {
   }
 }
 
+// Where the reader ends without a message, a model it leaves open is dropped
+// quietly: the store is as before and only "OK" for what was completed.
+TEST_F(ModelFile, ModelsLeftOpenAreDroppedQuietly) {
+  const Bytes start = Header() + Form() + Cols({{255, 0, 0, 255}});
+  const Bytes verts = Vert({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  struct Case {
+    const char* what;
+    Bytes file;
+    int32_t kept;
+  };
+  const Case cases[] = {
+      {"open at the end", start + Name("a") + verts, 0},
+      {"open at the end after a model", start + Triangle("t") + Name("a") + verts, 1},
+      {"open when the file ends inside a chunk id", start + Name("a") + verts + Bytes().raw("fa"), 0},
+      {"open when the form type comes again", start + Name("a") + verts + Bytes().raw("PLYM").i32(0), 0},
+      {"open at a form of version 0", start + Triangle("t") + Name("a") + Form(0) + verts, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetModelsUnit();
+    std::vector<std::string> lines;
+    EXPECT_EQ(Load(c.file, &lines), c.kept ? 6 : -1);
+    EXPECT_EQ(lines, c.kept ? std::vector<std::string>{"OK"} : std::vector<std::string>{});
+    EXPECT_EQ(ObjectCount, 6 + c.kept);
+    EXPECT_EQ(ModelData->ModelPtr, 7 + c.kept);
+    EXPECT_EQ(ModelData->VertexPos, 83 + 3 * c.kept);
+    ExpectFreeFrom(6 + c.kept, 83 + 3 * c.kept, 49 + c.kept);
+  }
+}
+
+// A colour list that meets the full palette prints one line for the file.
+TEST_F(ModelFile, FullPaletteIsReportedOncePerFile) {
+  for (int32_t i = ColorCount; i < MaxColors; ++i) AddColor(i, 0, 0, 255);
+  std::vector<RGBA> colours;
+  for (int32_t k = 0; k < 1809; ++k) colours.push_back({k % 256, 1, 2, 255});
+  std::vector<std::string> lines;
+  EXPECT_EQ(Load(Header() + Form() + Cols(colours) + Triangle("t", 1808), &lines), 6);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("Palette full: colour 0,1,2,255 given entry ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("(and 1808 more colours)"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "OK");
+  EXPECT_EQ(ColorCount, MaxColors);
+}
+
 TEST_F(ModelFile, ChunksWithoutAnOpenModelAreSkipped) {
   Bytes file = Header() + Form() + Cols({{255, 0, 0, 255}});
   file += AnimChunk(std::vector<Anim>(5));
@@ -583,14 +626,14 @@ TEST_F(ModelFile, ANewModelDropsTheOpenOne) {
   EXPECT_EQ(GetModel(6)->VertexStart, 83);
   EXPECT_EQ(Vertexes[83].x, 0.0f);
   EXPECT_EQ(ModelData->VertexPos, 86);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("\"open\""), std::string::npos);
-  EXPECT_EQ(lines[1], "OK");
+  EXPECT_EQ(lines, std::vector<std::string>{"OK"});
 }
 
 TEST_F(ModelFile, ShortFilesKeepWhatWasComplete) {
   const Bytes good = Header() + Form() + Cols({{255, 0, 0, 255}}) + Triangle("a");
   const Bytes second = Triangle("b");
+  // Where the chunks of the second model begin.
+  const size_t nameEnd = Name("b").size(), vertEnd = nameEnd + Vert({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).size();
   for (size_t cut = 1; cut < second.size(); ++cut) {
     SCOPED_TRACE(cut);
     ResetModelsUnit();
@@ -608,13 +651,11 @@ TEST_F(ModelFile, ShortFilesKeepWhatWasComplete) {
     ExpectFreeFrom(7, 86, 50);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "OK");
-    if (cut < 4) {
-      EXPECT_EQ(lines.size(), 1u);  // ends inside a chunk id: quietly
+    const size_t chunkStart = cut >= vertEnd ? vertEnd : cut >= nameEnd ? nameEnd : 0;
+    if (cut - chunkStart < 4) {
+      EXPECT_EQ(lines.size(), 1u);  // ends at or inside a chunk id: quietly
     } else {
-      EXPECT_EQ(lines.size(), 2u);
-      EXPECT_TRUE(lines[0] == "Error reading from stream: " + Utf8(path) ||
-                  lines[0].find("incomplete") != std::string::npos)
-          << lines[0];
+      EXPECT_EQ(lines, (std::vector<std::string>{"Error reading from stream: " + Utf8(path), "OK"}));
     }
     EXPECT_EQ(Load(good), 7);
   }

@@ -215,6 +215,26 @@ TEST(ModelGL, ChannelWavesAtTheirQuarterPoints) {
   }
 }
 
+// The angle step is the single-precision 0.2 taken to double: at large times
+// a double 0.2 would give another angle once stored as a float.
+TEST(ModelGL, ChannelAngleAtLargeTimesKeepsItsPrecision) {
+  for (int32_t t : {5000002, 2000000051}) {
+    SCOPED_TRACE(t);
+    Start(t);
+    ChannelModel(Anim(1, 1, WaveContinuous, SendRotateZ));
+    DrawPlain(kSlot);
+    const auto v = Vertices();
+    ASSERT_EQ(v.size(), 3u);
+    const float angle = static_cast<float>(t * static_cast<double>(0.2f));  // 1000000.4375, 400000032
+    const float doubleAngle = static_cast<float>(t * 0.2);                  // 1000000.375, 400000000
+    ASSERT_NE(angle, doubleAngle);
+    const auto e = Expected(1, 0, 0, 0, 0, 0, 0, -180, angle, 1, 1, 1);
+    const auto other = Expected(1, 0, 0, 0, 0, 0, 0, -180, doubleAngle, 1, 1, 1);
+    ASSERT_GT(std::fabs(e[0] - other[0]) + std::fabs(e[1] - other[1]), 10 * kEps);
+    ExpectAt(v[0], e, "angle");
+  }
+}
+
 TEST(ModelGL, ChannelsRunByTheirOwnTest) {
   // An object channel runs on speed > 0, an instance channel on fSpeed != 0.
   Start(250);

@@ -114,6 +114,25 @@ TEST_F(ModelsTest, ModelWithoutVerticesHasAnEmptyRange) {
   EXPECT_EQ(RVertexes[83].x, before.x);
 }
 
+// Between models the cursor names an empty slot (or none at all): the range
+// calls then change nothing.
+TEST_F(ModelsTest, RangeCallsOnAnEmptySlotDoNothing) {
+  const int32_t vertexPos = ModelData->VertexPos, facePos = ModelData->FacePos;
+  for (int32_t cursor : {ModelData->ModelPtr, ModelData->ModelPtr - 1, -1, MaxModels, MaxModels + 5}) {
+    SCOPED_TRACE(cursor);
+    ModelData->ModelPtr = cursor;
+    ModelData->VertexBegin();
+    ModelData->VertexEnd();
+    ModelData->FaceBegin();
+    ModelData->FaceEnd();
+  }
+  for (int32_t slot = 6; slot < MaxModels; ++slot) EXPECT_EQ(GetModel(slot), nullptr) << slot;
+  EXPECT_EQ(ModelData->VertexPos, vertexPos);
+  EXPECT_EQ(ModelData->FacePos, facePos);
+  EXPECT_EQ(GetModel(5)->VertexEnd, 82);
+  EXPECT_EQ(GetModel(5)->FaceEnd, 48);
+}
+
 TEST_F(ModelsTest, ModelsBuiltInCodeLeaveTheCursorAsTheReaderDoes) {
   TBuildModel m;
   m.name = u"quad";

@@ -117,6 +117,52 @@ TEST(Strings, Conversions) {
   EXPECT_EQ(Latin1(u"A\u00E9\u0141"), std::string("A\xE9\x41", 3));
 }
 
+// File names go to the system and back byte for byte: well-formed UTF-8 is
+// decoded, every other byte kept as a code unit of its own.
+TEST(Strings, SystemNamesRoundTrip) {
+  struct Case {
+    std::string bytes;
+    String name;
+  };
+  const Case cases[] = {
+      {"plain.3do", u"plain.3do"},
+      {"caf\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x98\x80", u"caf\u00E9 \u2026 \U0001F600"},
+      {"caf\xE9", u"caf\xDCE9"},                         // Latin-1
+      {"\xC0\xAF", u"\xDCC0\xDCAF"},                     // overlong "/"
+      {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},           // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"}, // past U+10FFFF
+      {"\xE2\x82", u"\xDCE2\xDC82"},                     // cut short
+      {"\xE2\x82x\x80", u"\xDCE2\xDC82x\xDC80"},
+      {"\xFF\xC3\xA9", u"\xDCFF\u00E9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(FromSystemName(c.bytes), c.name);
+    EXPECT_EQ(SystemName(c.name), c.bytes);
+  }
+  // Every string of one and two bytes, and runs of random bytes.
+  for (int a = 0; a < 256; ++a) {
+    for (int b = -1; b < 256; ++b) {
+      std::string s(1, static_cast<char>(a));
+      if (b >= 0) s += static_cast<char>(b);
+      ASSERT_EQ(SystemName(FromSystemName(s)), s) << a << " " << b;
+    }
+  }
+  uint32_t x = 12345;
+  for (int n = 0; n < 20000; ++n) {
+    std::string s;
+    for (int k = 0; k < 12; ++k) {
+      x = x * 1103515245u + 12345u;
+      // Mostly bytes that start or continue sequences.
+      s += static_cast<char>((x >> 16) & 1 ? 0x80 | ((x >> 8) & 0x7F) : (x >> 8) & 0xFF);
+    }
+    ASSERT_EQ(SystemName(FromSystemName(s)), s);
+  }
+  // Names typed in the program: as UTF-8.
+  EXPECT_EQ(SystemName(u"\u00E9\U0001F600"), "\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(SystemName(String(1, char16_t(0xD800))), "\xED\xA0\x80");
+}
+
 TEST(Strings, Numbers) {
   EXPECT_EQ(IntToString(-42), u"-42");
   EXPECT_EQ(StringToInt(u"  123abc"), 123);

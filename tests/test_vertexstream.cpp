@@ -254,6 +254,73 @@ TEST_F(VertexStreamGL, CurrentAttributesAfterAFlushAreTheLastOnesSent) {
   EXPECT_EQ(c[1], 0);
 }
 
+// A flush leaves the caller's client arrays as it found them: enables,
+// pointers, the array buffer binding and the client-active unit.
+TEST_F(VertexStreamGL, AFlushGivesBackTheClientArrayState) {
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, 256, nullptr, GL_STATIC_DRAW);
+  static const float kNormals[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glNormalPointer(GL_FLOAT, 12, kNormals);  // a client pointer
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glColorPointer(3, GL_UNSIGNED_BYTE, 4, reinterpret_cast<const void*>(16));  // an offset into the buffer
+  glClientActiveTexture(GL_TEXTURE1);
+  glTexCoordPointer(2, GL_SHORT, 8, reinterpret_cast<const void*>(32));
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);  // on unit 1
+  ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  VertexStream s;
+  s.OpenScope();
+  Tri(s, -1, -1, 1, -1, 0, 1);
+  s.BlendFunc(GL_ONE, GL_ZERO);  // flushes mid-scope
+  EXPECT_EQ(s.GetCounters().draws, 1);
+  const auto expectState = [&](const char* when) {
+    SCOPED_TRACE(when);
+    GLint v = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &v);
+    EXPECT_EQ(v, static_cast<GLint>(buffer));
+    glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &v);
+    EXPECT_EQ(v, GL_TEXTURE1);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));  // unit 1
+    void* p = nullptr;
+    glGetPointerv(GL_NORMAL_ARRAY_POINTER, &p);
+    EXPECT_EQ(p, kNormals);
+    glGetIntegerv(GL_NORMAL_ARRAY_BUFFER_BINDING, &v);
+    EXPECT_EQ(v, 0);
+    glGetPointerv(GL_COLOR_ARRAY_POINTER, &p);
+    EXPECT_EQ(p, reinterpret_cast<void*>(16));
+    glGetIntegerv(GL_COLOR_ARRAY_SIZE, &v);
+    EXPECT_EQ(v, 3);
+    glGetIntegerv(GL_COLOR_ARRAY_BUFFER_BINDING, &v);
+    EXPECT_EQ(v, static_cast<GLint>(buffer));
+    glGetPointerv(GL_TEXTURE_COORD_ARRAY_POINTER, &p);
+    EXPECT_EQ(p, reinterpret_cast<void*>(32));
+    glGetIntegerv(GL_TEXTURE_COORD_ARRAY_TYPE, &v);
+    EXPECT_EQ(v, GL_SHORT);
+    glClientActiveTexture(GL_TEXTURE0);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    glClientActiveTexture(GL_TEXTURE1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  };
+  expectState("after a flush in a scope");
+  Tri(s, -1, -1, 1, -1, 0, 1);
+  s.CloseScope();
+  EXPECT_EQ(s.GetCounters().draws, 2);
+  expectState("after the scope closed");
+
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glClientActiveTexture(GL_TEXTURE0);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDeleteBuffers(1, &buffer);
+}
+
 TEST_F(VertexStreamGL, AScopeStartsFromTheColourTheCallerLeft) {
   VertexStream s;
   glClear(GL_COLOR_BUFFER_BIT);
