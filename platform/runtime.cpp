@@ -1,5 +1,6 @@
 #include "runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -284,6 +285,37 @@ int32_t StringToInt(const String& s) {
   }
   if (neg) v = -v;
   if (v > INT32_MAX) v = INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+
+int32_t TextToInt(const String& s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r'))) ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) neg = s[i++] == u'-';
+  auto digit = [](char16_t c) -> int {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return 99;
+  };
+  if (i < s.size() && (s[i] == u'$' || s[i] == u'%')) {
+    const uint32_t base = s[i++] == u'$' ? 16 : 2;
+    uint32_t bits = 0;  // wraps: the low 32 bits
+    for (int d; i < s.size() && (d = digit(s[i])) < static_cast<int>(base); ++i) bits = bits * base + d;
+    if (neg) bits = 0u - bits;
+    return static_cast<int32_t>(bits);
+  }
+  int64_t v = 0;
+  for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) v = std::min<int64_t>(v * 10 + (s[i] - u'0'), 0x80000000LL);
+  if (neg) v = -v;
+  return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX));
+}
+
+int32_t TruncToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
   return static_cast<int32_t>(v);
 }
 

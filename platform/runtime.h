@@ -62,7 +62,17 @@ String DoubleToString(double v);
 // Text to number: leading spaces skipped, as many characters as form a number
 // taken, 0 when none do.
 int32_t StringToInt(const String& s);
+// Text to integer as the panel kit reads numbers: leading white space and one
+// "+" or "-" skipped, then decimal digits up to the first other character; a
+// "$" in their place introduces hexadecimal digits, a "%" binary digits; no
+// digits give 0. Decimal values beyond the int32 range give the nearest
+// bound; hexadecimal and binary keep the low 32 bits (so "$FFFFFFFF" is -1).
+int32_t TextToInt(const String& s);
 double StringToDouble(const String& s);
+
+// Float (or double) to int32 truncating toward zero; NaN gives 0 and values
+// beyond the int32 range give the nearest bound.
+int32_t TruncToInt(double v);
 
 // ---- console ---------------------------------------------------------------
 void Print(const String& line);

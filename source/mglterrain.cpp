@@ -12,13 +12,6 @@ void InitMGLTerrainUnit() {
   done = true;
 }
 
-int32_t TruncToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 namespace {
 
 // The water block that InitWater and update work on.

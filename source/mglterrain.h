@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime.h"
+
 void InitMGLTerrainUnit();
 
 // Strata codes: the layer a cell's height came from.
@@ -18,10 +20,6 @@ constexpr int32_t StrataWater = 0;
 constexpr int32_t StrataFineDetail = 1;
 constexpr int32_t StrataDetail = 2;
 constexpr int32_t StrataBase = 3;
-
-// Float (or double) to int32 truncating toward zero; NaN gives 0 and values
-// beyond the int32 range give the nearest bound.
-int32_t TruncToInt(double v);
 
 // One cell.
 struct TTerrainItem {

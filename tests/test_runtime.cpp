@@ -173,6 +173,35 @@ TEST(Strings, Numbers) {
   EXPECT_EQ(FloatToString(3.0f), u"3.0");
 }
 
+TEST(Strings, KitTextToInt) {
+  const struct {
+    const char16_t* text;
+    int32_t value;
+  } rows[] = {
+      {u"", 0},          {u"x", 0},           {u"   ", 0},          {u"+", 0},
+      {u"-", 0},         {u"7", 7},           {u"  42abc", 42},     {u"\t\n\r 9", 9},
+      {u"+5", 5},        {u"-12", -12},       {u"--3", 0},          {u"+-3", 0},
+      {u" - 3", 0},      {u"0", 0},           {u"007", 7},          {u"3.9", 3},
+      {u"$ff", 255},     {u"$1A", 26},        {u"-$10", -16},       {u" +$7fZ", 127},
+      {u"$", 0},         {u"$g1", 0},         {u"%101", 5},         {u"-%11", -3},
+      {u"%1021", 2},     {u"%", 0},           {u"1$f", 1},          {u"12%1", 12},
+      {u"$FFFFFFFF", -1}, {u"$80000000", INT32_MIN}, {u"$123456789", 0x23456789},
+      {u"2147483647", INT32_MAX}, {u"2147483648", INT32_MAX}, {u"99999999999999999999", INT32_MAX},
+      {u"-2147483648", INT32_MIN}, {u"-99999999999999999999", INT32_MIN},
+  };
+  for (const auto& row : rows) EXPECT_EQ(TextToInt(row.text), row.value) << Utf8(row.text);
+}
+
+TEST(Numbers, TruncToIntSaturates) {
+  EXPECT_EQ(TruncToInt(2.9), 2);
+  EXPECT_EQ(TruncToInt(-2.9), -2);
+  EXPECT_EQ(TruncToInt(1e30), INT32_MAX);
+  EXPECT_EQ(TruncToInt(-1e30), INT32_MIN);
+  EXPECT_EQ(TruncToInt(std::nan("")), 0);
+  EXPECT_EQ(TruncToInt(2147483647.5), INT32_MAX);
+  EXPECT_EQ(TruncToInt(-2147483648.5), INT32_MIN);
+}
+
 TEST(Console, PrintHookCapturesUtf8Lines) {
   std::vector<std::string> lines;
   SetPrintHook([&](const std::string& l) { lines.push_back(l); });
