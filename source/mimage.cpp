@@ -82,21 +82,24 @@ const TImage2DRef* TMImages::Loaded(int32_t slot) const {
   return &Image[slot];
 }
 
-bool TMImages::FrameSource(int32_t slot, int32_t frame, float& sx, float& sw, float& height) const {
-  const int32_t fw = nFWidth[slot];
-  if (fw == 0) return false;
-  sx = static_cast<float>(fw) * static_cast<float>(frame);
-  sw = static_cast<float>(fw);
-  height = static_cast<float>(ImageHeight(Image[slot]));
+bool TMImages::FrameSource(int32_t slot, int32_t frame, float from, float to, Source& source) const {
+  const TImage2DRef* image = Loaded(slot);
+  if (!image || nFWidth[slot] == 0 || to == from) return false;
+  const float fw = static_cast<float>(nFWidth[slot]);
+  const float height = static_cast<float>(ImageHeight(*image));
+  source = {image, fw * static_cast<float>(frame), height * from, fw, height * (to - from)};
   return true;
 }
 
-void TMImages::Touch(int32_t slot) { time[slot] = MilliSecs(); }
+void TMImages::DrawSource(int32_t slot, const Source& source, float x, float y, float w, float h) {
+  time[slot] = MilliSecs();
+  DrawSubImageRect(*source.image, x, y, w, h, source.x, source.y, source.w, source.h, 0, 0, true);
+}
 
 int32_t TMImages::draw(int32_t x, int32_t y, int32_t w, int32_t h, int32_t slot) {
   const TImage2DRef* image = Loaded(slot);
   if (!image) return 0;
-  Touch(slot);
+  time[slot] = MilliSecs();
   DrawImageRect(*image, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
   return 0;
 }
@@ -108,66 +111,48 @@ int32_t TMImages::drawCenter(int32_t x, int32_t y, int32_t w, int32_t h, int32_t
 int32_t TMImages::drawCustom(int32_t x, int32_t y, int32_t w, int32_t h, int32_t slot) {
   const TImage2DRef* image = Loaded(slot);
   if (!image) return 0;
-  Touch(slot);
-  DrawSubImageRect(*image, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                   static_cast<float>(h), 0, 0, static_cast<float>(ImageWidth(*image)),
-                   static_cast<float>(ImageHeight(*image)), 0, 0, true);
+  const Source whole{image, 0, 0, static_cast<float>(ImageWidth(*image)), static_cast<float>(ImageHeight(*image))};
+  DrawSource(slot, whole, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
   return 0;
 }
 
 int32_t TMImages::drawFrame(int32_t x, int32_t y, int32_t w, int32_t h, int32_t slot, int32_t frame) {
-  const TImage2DRef* image = Loaded(slot);
-  float sx, sw, height;
-  if (!image || !FrameSource(slot, frame, sx, sw, height)) return 0;
-  return MDrawSubImageRect(*image, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                           static_cast<float>(h), sx, 0, sw, height, 0, 0, 0);
+  Source s;
+  if (!FrameSource(slot, frame, 0, 1, s)) return 0;
+  return MDrawSubImageRect(*s.image, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                           static_cast<float>(h), s.x, s.y, s.w, s.h, 0, 0, 0);
 }
 
 int32_t TMImages::drawCustomFrame(int32_t x, int32_t y, int32_t w, int32_t h, int32_t, int32_t, int32_t slot,
                                   int32_t frame) {
-  const TImage2DRef* image = Loaded(slot);
-  float sx, sw, height;
-  if (!image || !FrameSource(slot, frame, sx, sw, height)) return 0;
-  Touch(slot);
-  DrawSubImageRect(*image, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                   static_cast<float>(h), sx, 0, sw, height, 0, 0, true);
+  Source s;
+  if (FrameSource(slot, frame, 0, 1, s))
+    DrawSource(slot, s, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
   return 0;
 }
 
 int32_t TMImages::drawFrameCenter(int32_t x, int32_t y, int32_t w, int32_t h, int32_t slot, int32_t frame) {
-  const TImage2DRef* image = Loaded(slot);
-  float sx, sw, height;
-  if (!image || !FrameSource(slot, frame, sx, sw, height)) return 0;
-  Touch(slot);
-  DrawSubImageRect(*image, static_cast<float>(x - Half(w)), static_cast<float>(y - Half(h)),
-                   static_cast<float>(w), static_cast<float>(h), sx, 0, sw, height, 0, 0, true);
+  Source s;
+  if (FrameSource(slot, frame, 0, 1, s))
+    DrawSource(slot, s, static_cast<float>(x - Half(w)), static_cast<float>(y - Half(h)), static_cast<float>(w),
+               static_cast<float>(h));
   return 0;
 }
 
 int32_t TMImages::drawFramePart(int32_t x, int32_t y, int32_t w, int32_t h, int32_t slot, int32_t frame, float from,
                                 float to) {
-  const TImage2DRef* image = Loaded(slot);
-  float sx, sw, height;
-  if (!image || !FrameSource(slot, frame, sx, sw, height)) return 0;
-  const float band = to - from;
-  if (band == 0) return 0;
-  Touch(slot);
-  DrawSubImageRect(*image, static_cast<float>(x), static_cast<float>(y) + static_cast<float>(h) * from,
-                   static_cast<float>(w), static_cast<float>(h) * band, sx, height * from, sw, height * band, 0, 0,
-                   true);
+  Source s;
+  if (FrameSource(slot, frame, from, to, s))
+    DrawSource(slot, s, static_cast<float>(x), static_cast<float>(y) + static_cast<float>(h) * from,
+               static_cast<float>(w), static_cast<float>(h) * (to - from));
   return 0;
 }
 
 int32_t TMImages::drawCustomFramePart(int32_t x, int32_t y, int32_t w, int32_t h, int32_t, int32_t, int32_t slot,
                                       int32_t frame, float from, float to) {
-  const TImage2DRef* image = Loaded(slot);
-  float sx, sw, height;
-  if (!image || !FrameSource(slot, frame, sx, sw, height)) return 0;
-  const float band = to - from;
-  if (band == 0) return 0;
-  Touch(slot);
-  DrawSubImageRect(*image, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                   static_cast<float>(h), sx, height * from, sw, height * band, 0, 0, true);
+  Source s;
+  if (FrameSource(slot, frame, from, to, s))
+    DrawSource(slot, s, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
   return 0;
 }
 

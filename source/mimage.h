@@ -78,9 +78,16 @@ class TMImages {
  private:
   // The slot's image, or null when the slot is outside the cache or holds none.
   const TImage2DRef* Loaded(int32_t slot) const;
-  // Source rectangle of a frame: false when the frame width is 0.
-  bool FrameSource(int32_t slot, int32_t frame, float& sx, float& sw, float& height) const;
-  void Touch(int32_t slot);
+  // A source rectangle of a slot's image.
+  struct Source {
+    const TImage2DRef* image = nullptr;
+    float x = 0, y = 0, w = 0, h = 0;
+  };
+  // The band from..to (fractions of the height) of a frame; false when it has
+  // no pixels (no image, frame width 0, an empty band).
+  bool FrameSource(int32_t slot, int32_t frame, float from, float to, Source& source) const;
+  // Draws a source rectangle with the 2D origin and records the draw's time.
+  void DrawSource(int32_t slot, const Source& source, float x, float y, float w, float h);
 };
 
 // Created by the first MGetImage; lives until the program ends.
