@@ -490,7 +490,7 @@ constexpr int kFrontW = 1035;  // front part: x 0-1034; x 1035 stays empty
 constexpr int kSideX = 1036;   // side part: x 1036-1456
 constexpr int kErgoMargin = 8;
 
-const Rgb kSkin{236, 236, 236}, kSkinEdge{112, 112, 112}, kJoint{150, 150, 150};
+const Rgb kSkinEdge{112, 112, 112}, kJoint{150, 150, 150};
 constexpr float kErgoEdge = 14;
 
 Sdf Mirror(Sdf a, float axis) {
