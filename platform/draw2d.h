@@ -13,6 +13,12 @@
 //   layer's own draws; the origin is added to every draw position except
 //   where a call says otherwise. SetViewport sets the clip rectangle (GL
 //   scissor) in pixels of the drawing area.
+// - A draw at (x, y) places its own shape (the line's extent from its first
+//   point, the rectangle, the text, the image) so that the handle point of
+//   the shape, in its unscaled pixels, lands on (x, y) + origin; scale and
+//   rotation act around that point (positive angles turn clockwise on the
+//   screen). Plot draws one pixel at (x, y) + origin; DrawSubImageRect
+//   takes its own handle in place of the layer's.
 // - Coordinates are pixels from the drawing area's top-left corner; points
 //   and lines fall on pixel centres; DrawRect covers exactly its pixels;
 //   DrawLine with lastPixel also draws the end point.
@@ -25,7 +31,8 @@
 //   from there; TextWidth and TextHeight measure without the scale.
 // - Drawable images are made from pixel maps. Flags: masked (in a map without
 //   alpha, black becomes transparent), filtered (linear, clamped to the
-//   edge). An image keeps one texture per GL context, made on first draw.
+//   edge). An image keeps one texture per GL context, made on first draw;
+//   an image larger than the context's largest texture draws nothing.
 // - Recording: while recording is on, every draw of the layer and every raw
 //   GL call made through rawgl:: is appended to the log with the resolved
 //   state, and nothing reaches GL.
@@ -69,7 +76,8 @@ void SetImageFont(const TImageFontRef& font);
 TImageFontRef GetImageFont();
 
 // Back to the initial state (white, alpha 1, scale 1, no rotation, origin and
-// handle 0, line width 1, clip = whole area, built-in font); for tests.
+// handle 0, line width 1, clip = whole area, built-in font); for tests. The
+// drawing area's size, the recording switch and the log stay as they are.
 void Reset2DState();
 
 // ---- drawing ----------------------------------------------------------------
@@ -103,10 +111,16 @@ void DrawSubImageRect(const TImage2DRef& image, float x, float y, float w, float
                       float sw, float sh, float hx, float hy, bool addOrigin);
 
 // ---- raw immediate-mode GL pass-through (recorded in recording form) ---------
+// Outside recording the calls go straight to GL; Begin first sends the
+// layer's clip rectangle and line width, which apply to raw shapes as well.
+// Vertices are pixels of the drawing area, not moved by origin, handle,
+// scale or rotation.
 namespace rawgl {
 void Begin(uint32_t mode);
 void End();
 void Color4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+void Color4b(int8_t r, int8_t g, int8_t b, int8_t a);  // 127 is full
+void Color4f(float r, float g, float b, float a);
 void Vertex2i(int32_t x, int32_t y);
 void Vertex2f(float x, float y);
 void Enable(uint32_t cap);
@@ -117,7 +131,8 @@ void LineWidth(float width);
 // ---- recording --------------------------------------------------------------
 enum class Draw2DKind : int32_t {
   Plot, Line, Rect, Text, Image, ImageRect, SubImageRect,                       // layer draws
-  GLBegin, GLEnd, GLColor4ub, GLVertex2i, GLVertex2f, GLEnable, GLDisable, GLLineWidth  // raw GL
+  GLBegin, GLEnd, GLColor4ub, GLVertex2i, GLVertex2f, GLEnable, GLDisable, GLLineWidth,  // raw GL
+  GLColor4b, GLColor4f                                                          // raw GL
 };
 
 struct Draw2DOp {
