@@ -129,6 +129,8 @@ void ResetModelDefineUnit() {
   BackgroundGrid = 1;
   CurrentUndoModel = -1;
   CurrentUndoColModel = -1;
+  UndoVertexCount = 0;
+  UndoColCount = 0;
   VertexSelect = 0;
   surfaceNormalX = surfaceNormalY = surfaceNormalZ = 0;
   vectorNormalX = vectorNormalY = vectorNormalZ = 0;

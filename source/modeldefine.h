@@ -183,10 +183,109 @@ TModel* GetModel(int32_t slot);
 bool ModelRangesValid(const TModel& m);
 
 // ---- editor ------------------------------------------------------------------
+// Editor operations take a model slot and walk the model's inclusive vertex
+// and face ranges in index order. Every one of them first asks EditorModel:
+// a slot outside the store, an empty slot, a group model (which owns no
+// ranges of its own) or a model whose ranges lie outside the arrays changes
+// nothing and the operation returns 0. A face whose corners lie outside
+// Vertexes is skipped by every face loop (and, in the colour operations, a
+// face whose palette numbers lie outside Colors).
+
+// The object or figure model in a slot that editor operations may walk, or
+// nullptr.
+TModel* EditorModel(int32_t slot);
+// True when the face index and its three corners lie inside the arrays.
+bool FaceCornersValid(int32_t face);
+// True when FaceCornersValid and its three palette numbers lie inside Colors.
+bool FaceColorsValid(int32_t face);
+
 // A face counts as selected when all three corner vertices have a nonzero
 // sel, or all three corner flags of FaceSelect are set. False for a face
 // index outside the arrays or a corner outside Vertexes.
 bool IsSelectedFace(int32_t face);
+
+// ---- editor: selection and face visibility (CurrentPick) -----------------------
+// Any other pick value acts as PickVertex.
+constexpr int32_t PickVertex = 0;
+constexpr int32_t PickEdge = 1;
+constexpr int32_t PickFace = 2;
+constexpr int32_t PickObject = 3;
+constexpr int32_t PickElement = 4;
+
+// Rectangle picks in tenths of model units, compared with the positions in
+// Vertexes: front x/y, side z/y, top x/z. remove wins over add; both 0
+// toggles. A rectangle that holds no vertex clears the model's selection.
+int32_t SelectFrontVertex(int32_t model, float x1, float y1, float x2, float y2, int32_t add, int32_t remove);
+int32_t SelectSideVertex(int32_t model, float x1, float y1, float x2, float y2, int32_t add, int32_t remove);
+int32_t SelectTopVertex(int32_t model, float x1, float y1, float x2, float y2, int32_t add, int32_t remove);
+// Applies the vertices marked sel2 = 2 by the pick mode.
+int32_t UpdateVertexes(int32_t model, int32_t add, int32_t remove);
+// Whole-object step (PickObject) and the visibility step.
+int32_t CheckSelect(int32_t model);
+// sel = value for every vertex; every corner flag cleared.
+int32_t VertexSelectOff(int32_t model, int32_t value);
+int32_t HideFaces(int32_t model);
+int32_t ShowFaces(int32_t model);
+int32_t ShowAllFaces(int32_t model);
+// 1 when some vertex has a nonzero sel; sets VertexSelect (0 in PickFace).
+int32_t VertexSelected(int32_t model);
+// 1 when some face of the model counts as selected.
+int32_t FaceSelected(int32_t model);
+
+// ---- editor: weighted deformers -----------------------------------------------------
+// View planes of the pinch, squash and sheer deformers (horizontal, vertical).
+constexpr int32_t ViewFront = 101;  // x, y
+constexpr int32_t ViewTop = 102;    // x, z
+constexpr int32_t ViewSide = 103;   // z, y
+
+// Snapshot deformers: every vertex with weight above 0 is computed anew from
+// its reference position in TVertexes about the centre (cx, cy, cz).
+int32_t VertexNoise(int32_t model, float cx, float cy, float cz, float nx, float ny, float nz);
+int32_t VertexBend(int32_t model, float cx, float cy, float cz, float bx, float by, float bz);
+int32_t VertexTwist(int32_t model, float cx, float cy, float cz, float tx, float ty, float tz);
+int32_t VertexPinch(int32_t model, float cx, float cy, float cz, float px, float py, float pz, int32_t view);
+// The squash ramps run over the bounds of the selected vertices' current
+// positions; along an axis whose extent is 0 there is no ramp and the
+// changes that ride on it are not made.
+int32_t VertexLSquash(int32_t model, float cx, float cy, float cz, float sx, float sy, float sz, int32_t view);
+int32_t VertexRSquash(int32_t model, float cx, float cy, float cz, float sx, float sy, float sz, int32_t view);
+int32_t VertexSheer(int32_t model, float cx, float cy, float cz, float sx, float sy, float sz, int32_t view);
+int32_t VertexRotate(int32_t model, float cx, float cy, float cz, float ax, float ay, float az);
+// Incremental: one step on the current positions.
+int32_t VertexScale(int32_t model, float cx, float cy, float cz, float sx, float sy, float sz);
+int32_t VertexMove(int32_t model, float dx, float dy, float dz);
+// Moves the model's axis point; the vertices stay.
+int32_t AxisMove(int32_t model, float dx, float dy, float dz);
+
+// ---- editor: one-level undo and reference copy ------------------------------------
+// One undo step: either the vertex copy (owner CurrentUndoModel) or the colour
+// copy (owner CurrentUndoColModel). Each copy keeps how many entries its store
+// wrote; a restore puts back no more than that.
+extern int32_t UndoVertexCount;
+extern int32_t UndoColCount;
+int32_t UndoStore(int32_t model);
+int32_t Undo(int32_t model);
+int32_t UndoColStore(int32_t model);
+int32_t UndoCol(int32_t model);
+// TVertexes = the model's current positions.
+int32_t VertexStoreTemp(int32_t model);
+
+// ---- editor: colour editing ----------------------------------------------------------
+// Red, green and blue of entry index moved by 2 x delta (clamped 0..255), as
+// a palette index; the entry itself is not changed.
+int32_t ColorModify(int32_t index, int32_t delta);
+int32_t VertexColorModify(int32_t model, int32_t delta);
+// Brightens by a random even step from 2 to 2 x |amount| per corner or face.
+int32_t VertexColorRandom(int32_t model, int32_t amount);
+int32_t VertexColorAssign(int32_t model, int32_t r, int32_t g, int32_t b, int32_t a);
+// Moves the chosen corners toward (r, g, b) by amount / 255; results clamped.
+int32_t VertexColorTint(int32_t model, float r, float g, float b, int32_t amount);
+// Running mean of the chosen corners' colours on the 0..255 scale (all zeros
+// for a model without faces).
+TRGBAColor GetVertexColors(int32_t model);
+// Frees the palette entries no face names (nor, while it has an owner, the
+// colour undo copy).
+int32_t RemoveUnusedColors();
 
 // ---- palette -----------------------------------------------------------------
 int32_t AddColor(int32_t r, int32_t g, int32_t b, int32_t a);
