@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "events.h"
+#include "graphicswindow.h"
 
 namespace {
 
@@ -213,4 +214,9 @@ uint32_t GraphicsWindowId(TGraphics g) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(it->second.window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
   return static_cast<uint32_t>(info.info.x11.window);
+}
+
+SDL_Window* GraphicsSDLWindow(TGraphics g) {
+  auto it = Contexts().find(g);
+  return it == Contexts().end() ? nullptr : it->second.window;
 }
