@@ -609,3 +609,95 @@ TEST_F(MImageSheet, ControlsDrawFramesOfTheRealStrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// A strip of four 10 by 10 frames, each with a top half and a bottom half of
+// its own colour, in a temporary folder.
+class MImagePixels : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    AppPath();
+    old_dir_ = CurrentDir();
+    ASSERT_TRUE(ChangeDir(dir_.Root()));
+    PixmapRef map = CreatePixmap(40, 10, PixelFormat::RGB888);
+    for (int32_t y = 0; y < 10; ++y)
+      for (int32_t x = 0; x < 40; ++x) {
+        const Colour c = FrameColour(x / 10, y >= 5);
+        uint8_t* p = map->At(x, y);
+        p[0] = static_cast<uint8_t>(c.r);
+        p[1] = static_cast<uint8_t>(c.g);
+        p[2] = static_cast<uint8_t>(c.b);
+      }
+    ASSERT_TRUE(SavePixmapPNG(*map, dir_.Path(u"quad.png")));
+    Images.reset();
+    Reset2DState();
+    Begin2D(kWidth, kHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    slot_ = MGetImage(u"quad.png", 10);
+    ASSERT_EQ(slot_, 0);
+  }
+  void TearDown() override {
+    Images.reset();
+    ChangeDir(old_dir_);
+    GLTest::TearDown();
+  }
+  struct Colour {
+    int r, g, b;
+  };
+  static Colour FrameColour(int32_t frame, bool bottom) {
+    const Colour top[] = {{250, 40, 40}, {40, 250, 40}, {40, 40, 250}, {250, 250, 40}};
+    const Colour c = top[frame];
+    return bottom ? Colour{c.r / 2, c.g / 2, c.b / 2} : c;
+  }
+  Pixel At(int32_t x, int32_t y) { return ReadPixel(x, kHeight - 1 - y); }
+  bool Is(int32_t x, int32_t y, Colour c) { return Near(At(x, y), c.r, c.g, c.b, 6); }
+
+  TempDir dir_;
+  String old_dir_;
+  int32_t slot_ = -1;
+};
+
+TEST_F(MImagePixels, FrameIsDrawnStretchedAndTinted) {
+  Images->drawFrame(20, 20, 40, 40, slot_, 2);
+  EXPECT_TRUE(Is(40, 28, FrameColour(2, false)));
+  EXPECT_TRUE(Is(40, 52, FrameColour(2, true)));
+  EXPECT_TRUE(Is(19, 40, {0, 0, 0}));
+  EXPECT_TRUE(Is(61, 40, {0, 0, 0}));
+  SetColor(255, 0, 255);  // the colour tints
+  Images->drawFrame(100, 20, 40, 40, slot_, 3);
+  EXPECT_TRUE(Is(120, 28, {250, 0, 40}));
+}
+
+TEST_F(MImagePixels, TwoHalfBandsGiveTheSamePictureAsTheFrame) {
+  Images->drawFrame(20, 20, 40, 40, slot_, 1);
+  Images->drawFramePart(100, 20, 40, 40, slot_, 1, 0, 0.5f);
+  Images->drawFramePart(100, 20, 40, 40, slot_, 1, 0.5f, 1);
+  for (int32_t y = 18; y < 62; ++y)
+    for (int32_t x = 18; x < 62; x += 3) {
+      const Pixel a = At(x, y), b = At(x + 80, y);
+      ASSERT_TRUE(Near(a, b.r, b.g, b.b, 8)) << x << "," << y;
+    }
+}
+
+TEST_F(MImagePixels, HandleAtTheSourceWidthDrawsLeftOfTheTarget) {
+  Images->MDrawSubImageRect(Images->Image[slot_], 100, 20, 30, 30, 0, 0, 10, 10, 10, 0, 0);
+  EXPECT_TRUE(Is(85, 27, FrameColour(0, false)));
+  EXPECT_TRUE(Is(72, 27, FrameColour(0, false)));
+  EXPECT_TRUE(Is(102, 27, {0, 0, 0}));
+  EXPECT_TRUE(Is(68, 27, {0, 0, 0}));
+}
+
+TEST_F(MImagePixels, OnlyTheFrameDrawBypassesTheOrigin) {
+  SetOrigin(100, 0);
+  Images->drawFrame(20, 20, 20, 20, slot_, 0);              // at x 20
+  Images->drawCustomFrame(20, 60, 20, 20, 0, 0, slot_, 0);  // at x 120
+  EXPECT_TRUE(Is(30, 25, FrameColour(0, false)));
+  EXPECT_TRUE(Is(130, 25, {0, 0, 0}));
+  EXPECT_TRUE(Is(130, 65, FrameColour(0, false)));
+  EXPECT_TRUE(Is(30, 65, {0, 0, 0}));
+}
+
+}  // namespace
