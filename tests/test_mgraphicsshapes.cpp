@@ -314,6 +314,8 @@ TEST_F(ShapesLog, CheckerboardWithCellsBelowOneOrSizesNotFiniteDrawsNothing) {
     EXPECT_EQ(r + g + b, 6);
   }
   EXPECT_EQ(Rec([] { MAlphaGrid(0, 0, 3, 1, 1); }).size(), 3u);  // a cell of 1 draws
+  // Past 2^24 a float position no longer moves by 1: the row ends there.
+  EXPECT_EQ(Rec([] { MAlphaGrid(3e7f, 3e7f, 10, 10, 1); }).size(), 1u);
 }
 
 TEST_F(ShapesLog, SwatchesFramesAndBevels) {
