@@ -2,6 +2,7 @@
 // pixels of fades, frames, the checkerboard, swatches and filled shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>

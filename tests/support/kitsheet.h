@@ -18,6 +18,7 @@
 
 #include "gltest.h"  // GL headers through GLEW first
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
