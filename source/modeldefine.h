@@ -367,8 +367,9 @@ int32_t PlotVertex(int32_t x, int32_t y, int32_t s);
 // gathers the bounds: VertexMin/VertexMax from the points' RVertexes
 // positions, RVertexMin/RVertexMax from the Vertexes positions of the points
 // that set them (ties keep the earlier point), mid points by SetVertexMid.
-// A slot that EditorModel refuses, or a model without vertices, changes
-// nothing and draws nothing. Weights above 1 are marked as weight 1.
+// ShowSelection, SelectVertex and ResetMinMax on a slot that EditorModel
+// refuses, or on a model without vertices, change nothing and draw nothing.
+// Weights above 1 are marked as weight 1.
 
 int32_t ShowSelection(int32_t model);
 // Marks flagged corners and selected or weighted vertices and gathers them

@@ -95,7 +95,7 @@ int32_t ResetMinMax(int32_t model) {
 
 int32_t SelectVertex(int32_t model) {
   const TModel* m = EditorModel(model);
-  if (!m) return 0;
+  if (!m || m->VertexEnd < m->VertexStart) return 0;
   int32_t gathered = 0;
   for (int32_t f = m->FaceStart; f <= m->FaceEnd; ++f) {
     if (!FaceCornersValid(f)) continue;
