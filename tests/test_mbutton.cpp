@@ -628,3 +628,135 @@ TEST_F(ButtonTest, IconLooksKeepTheImageCache) {
 }
 
 }  // namespace
+
+// ---- pixels ------------------------------------------------------------------------------
+
+class ButtonPixels : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    InitMGraphicsUnit();
+    ResetMGraphicsUnit();
+    Begin2D(kWidth, kHeight);
+    glClearColor(0.25f, 0.25f, 0.25f, 1);  // grey 64
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  void TearDown() override {
+    ResetMGraphicsUnit();
+    GLTest::TearDown();
+  }
+  // Pixel (x, y) from the top-left corner.
+  Pixel At(int x, int y) { return ReadPixel(x, kHeight - 1 - y); }
+  void Whole() { SetViewport(0, 0, kWidth, kHeight); }
+};
+
+std::ostream& operator<<(std::ostream& os, const GLTest::Pixel& p) { return os << p.r << "," << p.g << "," << p.b; }
+
+constexpr int kBg = 64;
+
+TEST_F(ButtonPixels, CheckBoxOutlineAndFill) {
+  MCheckButton(20, 20, 100, 20, 0, 0, 0, -1, 0, u"", 1, 0, 0, 0);  // square (100, 20, 20, 20)
+  MCheckButton(20, 60, 100, 20, 0, 0, 0, -1, 0, u"", 0, 0, 0, 0);
+  for (auto [x, y] : {std::pair{100, 25}, {119, 25}, {110, 20}, {110, 39}, {100, 65}, {119, 79}})
+    EXPECT_TRUE(Near(At(x, y), 255, 255, 255)) << x << "," << y << ": " << At(x, y);
+  // The fill 3 pixels in: (103, 23) to (116, 36).
+  for (auto [x, y] : {std::pair{103, 23}, {116, 36}, {110, 30}})
+    EXPECT_TRUE(Near(At(x, y), 255, 255, 255)) << x << "," << y << ": " << At(x, y);
+  for (auto [x, y] : {std::pair{102, 30}, {117, 30}, {110, 22}, {110, 37}, {110, 70}, {99, 30}, {60, 30}})
+    EXPECT_TRUE(Near(At(x, y), kBg, kBg, kBg)) << x << "," << y << ": " << At(x, y);
+}
+
+TEST_F(ButtonPixels, CheckOverBothLooksAtFullAlpha) {
+  // Frame look: only the outer frame passes the alpha test (0.5; 0.45 and 0.3 do not).
+  MCheckOver(20, 20, 60, 30, 1);
+  EXPECT_TRUE(Near(At(20, 35), 13, 121, 111)) << At(20, 35);
+  EXPECT_TRUE(Near(At(79, 35), 13, 121, 111));
+  EXPECT_TRUE(Near(At(50, 20), 13, 121, 111));
+  EXPECT_TRUE(Near(At(21, 35), kBg, kBg, kBg)) << At(21, 35);
+  EXPECT_TRUE(Near(At(22, 35), kBg, kBg, kBg));
+  EXPECT_TRUE(Near(At(50, 35), kBg, kBg, kBg));
+  // Flash look: the filled rectangle, the wide frame clipped to the control.
+  Whole();
+  AppControlFlash = 1;
+  MCheckOver(120, 20, 60, 30, 1);
+  for (auto [x, y] : {std::pair{120, 20}, {150, 35}, {179, 49}, {124, 35}})
+    EXPECT_TRUE(Near(At(x, y), 13, 121, 111)) << x << "," << y << ": " << At(x, y);
+  for (auto [x, y] : {std::pair{119, 35}, {180, 35}, {150, 19}, {150, 50}})
+    EXPECT_TRUE(Near(At(x, y), kBg, kBg, kBg)) << x << "," << y << ": " << At(x, y);
+  EXPECT_EQ(AppFlashX, 150);
+  EXPECT_EQ(AppFlashY, 35);
+}
+
+TEST_F(ButtonPixels, PressedKeyShiftedFace) {
+  MButton(10, 10, 40, 30, 0, ButtonKey, 0, -1, 0, u"", 0, 0, 0, 0);
+  // Unpressed: the face (12, 12, 36, 26) in lightgrey inside the black frame.
+  EXPECT_TRUE(Near(At(12, 12), 148, 148, 148)) << At(12, 12);
+  EXPECT_TRUE(Near(At(11, 20), 0, 0, 0)) << At(11, 20);
+  Whole();
+  glClear(GL_COLOR_BUFFER_BIT);
+  MButton(10, 10, 40, 30, 0, ButtonKey, 0, -1, 0, u"", 1, 0, 0, 0);
+  // Pressed: drawn from (11, 11, 40, 29): frame (12, 12, 38, 27), face
+  // (13, 13, 36, 25) lightened by 50, dark lines at the bottom and right.
+  EXPECT_TRUE(Near(At(12, 12), 0, 0, 0)) << At(12, 12);
+  EXPECT_TRUE(Near(At(11, 20), kBg, kBg, kBg)) << At(11, 20);
+  for (auto [x, y] : {std::pair{13, 13}, {48, 37}, {30, 25}})
+    EXPECT_TRUE(Near(At(x, y), 198, 198, 198)) << x << "," << y << ": " << At(x, y);
+  EXPECT_TRUE(Near(At(49, 25), 0, 0, 0)) << At(49, 25);  // frame's right edge
+  EXPECT_TRUE(Near(At(50, 25), 0, 0, 0)) << At(50, 25);  // dark right line at x + w - 1
+  EXPECT_TRUE(Near(At(30, 39), 0, 0, 0)) << At(30, 39);  // dark bottom line at y + h - 1
+  EXPECT_TRUE(Near(At(30, 41), kBg, kBg, kBg));          // no drop shadow below
+}
+
+TEST_F(ButtonPixels, LEDAndPillColours) {
+  // Lit lamp: green from 0, 100, 0 at the top to 70, 220, 70 at the bottom.
+  MButton(20, 20, 100, 40, 0, ButtonLED, 0, -1, 0, u"  ", 1, 0, 0, 0);
+  const Pixel top = At(80, 24), mid = At(80, 40), low = At(80, 56);
+  EXPECT_LT(top.r, mid.r);
+  EXPECT_LT(mid.r, low.r);
+  EXPECT_TRUE(Near(mid, 35, 160, 35, 8)) << mid;
+  EXPECT_TRUE(Near(At(30, 40), 0, 0, 0)) << At(30, 40);  // the dark left strip
+  // Unlit: grey 150 to 70.
+  Whole();
+  MButton(20, 70, 100, 40, 0, ButtonLED, 0, -1, 0, u"  ", 0, 0, 0, 0);
+  EXPECT_TRUE(Near(At(80, 90), 110, 110, 110, 8)) << At(80, 90);
+  // Pills: the code's colour, grey 190 while the code is held back.
+  Whole();
+  MButton(140, 20, 100, 24, 0, ButtonPill + 13 * 2048, 0, -1, 0, u"", 0, 0, 0, 0);
+  Whole();
+  MButton(140, 60, 100, 24, 0, ButtonPill + StyleColorWhenPressed + 13 * 2048, 0, -1, 0, u"", 0, 0, 0, 0);
+  Whole();
+  MButton(140, 100, 100, 24, 0, ButtonPill + StyleColorWhenPressed + 13 * 2048, 0, -1, 0, u"", 1, 0, 0, 0);
+  EXPECT_TRUE(Near(At(190, 32), 70, 250, 70)) << At(190, 32);
+  EXPECT_TRUE(Near(At(190, 72), 190, 190, 190)) << At(190, 72);
+  EXPECT_TRUE(Near(At(191, 113), 70, 250, 70)) << At(191, 113);
+  EXPECT_TRUE(Near(At(142, 112), kBg, kBg, kBg)) << At(142, 112);  // shifted right by one
+}
+
+TEST_F(ButtonPixels, SegmentWidenedRectangleAndJoins) {
+  const int32_t style = ButtonSegmentText + 12 * 2048;  // lightgreen darkened by 75: 0, 135, 0
+  auto body = [&](int x, int y) { return Near(At(x, y), 0, 135, 0); };
+  // Joined left at (100, 10, 80, 24), ext 4: face (97, 12, 82, 19), square left corners.
+  MButton(100, 10, 80, 24, 4, style, JoinLeft, -1, 0, u"", 0, 0, 0, 0);
+  Whole();
+  // Not joined: face (101, 52, 78, 19), round corners.
+  MButton(100, 50, 80, 24, 4, style, 0, -1, 0, u"", 0, 0, 0, 0);
+  Whole();
+  // Joined on both sides: face (97, 92, 89, 19), square right corners.
+  MButton(100, 90, 80, 24, 4, style, JoinLeft | JoinRight, -1, 0, u"", 0, 0, 0, 0);
+  EXPECT_TRUE(body(97, 20)) << At(97, 20);
+  EXPECT_TRUE(body(97, 12)) << At(97, 12);
+  EXPECT_TRUE(body(178, 20)) << At(178, 20);
+  EXPECT_FALSE(body(178, 12)) << At(178, 12);
+  EXPECT_TRUE(Near(At(96, 20), kBg, kBg, kBg)) << At(96, 20);
+  EXPECT_FALSE(body(179, 20));
+
+  EXPECT_TRUE(body(101, 60)) << At(101, 60);
+  EXPECT_FALSE(body(100, 60));
+  EXPECT_FALSE(body(101, 52)) << At(101, 52);
+  EXPECT_TRUE(body(178, 60));
+
+  EXPECT_TRUE(body(97, 92)) << At(97, 92);
+  EXPECT_TRUE(body(185, 100)) << At(185, 100);
+  EXPECT_TRUE(body(185, 92)) << At(185, 92);
+  EXPECT_FALSE(body(186, 100)) << At(186, 100);
+}
