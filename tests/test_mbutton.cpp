@@ -21,6 +21,7 @@
 #include "mbuttonlooks.h"
 #include "mgraphics.h"
 #include "mimage.h"
+#include "tempdir.h"
 
 namespace {
 
@@ -759,4 +760,153 @@ TEST_F(ButtonPixels, SegmentWidenedRectangleAndJoins) {
   EXPECT_TRUE(body(185, 100)) << At(185, 100);
   EXPECT_TRUE(body(185, 92)) << At(185, 92);
   EXPECT_FALSE(body(186, 100)) << At(186, 100);
+}
+
+// ---- the sheet ------------------------------------------------------------------------
+
+// Every look in four states, in labelled cells, written for a person to look at.
+class ButtonSheet : public ButtonPixels {
+ protected:
+  static constexpr int kW = 1260, kH = 780;
+  void SetUp() override {
+    GLTest::SetUp();
+    Reopen(kW, kH);
+    InitMGraphicsUnit();
+    ResetMGraphicsUnit();
+    Begin2D(kW, kH);
+    glClearColor(51 / 255.0f, 51 / 255.0f, 51 / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  Pixel Px(int x, int y) { return ReadPixel(x, kH - 1 - y); }
+};
+
+TEST_F(ButtonSheet, EveryLookInEveryState) {
+  FXColor[0] = 4;    // code 5, red
+  FXBase[0] = 1 | (3 << 1);
+  FXDecal[0] = 1;
+  FXDecalColor[0] = 16;  // code 17, white
+  FXName[0] = u"Fuzz";
+  // A strip of four 16-pixel frames for the segment frame look, each its own
+  // colour and fill.
+  TempDir dir;
+  {
+    PixmapRef strip = CreatePixmap(64, 16, PixelFormat::RGBA8888);
+    ASSERT_TRUE(strip);
+    const uint8_t colours[4][3] = {{255, 80, 80}, {80, 255, 80}, {80, 160, 255}, {255, 220, 60}};
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const int f = x / 16, u = x % 16;
+        const bool on = u >= 2 && u < 14 && y >= 2 && y < 14 && (u - 2 < 3 * (f + 1) || y < 5);
+        uint8_t* p = strip->At(x, y);
+        for (int c = 0; c < 3; ++c) p[c] = on ? colours[f][c] : 0;
+        p[3] = on ? 255 : 0;
+      }
+    ASSERT_TRUE(SavePixmapPNG(*strip, dir.Path(u"frames.png")));
+  }
+  const String frames = dir.Path(u"frames");
+
+  struct Cell {
+    const char* label;
+    int32_t style, w, h;
+    const char16_t* text;
+    int32_t textStyle = 0, align = AlignCenter + AlignMiddle;
+    int32_t kind = 0;  // 0 button, 1 check box, 2 three joined segments, 3 flash hover
+    int32_t frame = 0;
+  };
+  constexpr int32_t C = 2048;
+  const std::vector<Cell> left = {
+      {"flat", ButtonFlat, 120, 28, u"Flat"},
+      {"flat dim", ButtonFlat + StyleDim, 120, 28, u"Dimmed"},
+      {"flat 3D", ButtonFlat3D, 120, 28, u"Flat 3D"},
+      {"LED", ButtonLED, 120, 28, u"A1Lamp"},
+      {"LED blank", ButtonLED, 120, 28, u""},
+      {"LED icon", ButtonLEDIcon, 120, 44, u"B2ergo"},
+      {"key", ButtonKey, 50, 34, u"K"},
+      {"key coded", ButtonKey + 18 * C, 50, 34, u"C"},
+      {"key icon", ButtonKeyIcon, 70, 50, u"  ergo"},
+      {"none", ButtonNone, 120, 28, u"None"},
+      {"round", ButtonRound, 120, 40, u"Go"},
+      {"round coded", ButtonRound + 5 * C, 120, 40, u"Stop"},
+      {"pill", ButtonPill, 120, 26, u"Pill"},
+      {"pill coded", ButtonPill + 13 * C, 120, 26, u"Green"},
+      {"pill on press", ButtonPill + StyleColorWhenPressed + 5 * C, 120, 26, u"Red"},
+      {"text", ButtonText, 120, 26, u"Text"},
+      {"check box", 0, 120, 20, u"Check", 0, AlignMiddle, 1},
+      {"flash hover", ButtonFlat, 120, 28, u"Flash", 0, AlignCenter + AlignMiddle, 3},
+  };
+  const std::vector<Cell> right = {
+      {"segment", ButtonSegmentText, 110, 26, u"Tab"},
+      {"seg coded", ButtonSegmentText + 2 * C, 110, 26, u"Blue"},
+      {"seg on press", ButtonSegmentText + StyleColorWhenPressed + 21 * C, 110, 26, u"Red"},
+      {"seg joined", ButtonSegmentText, 36, 26, u"B", 0, 0, 2},
+      {"seg icon", ButtonSegmentIcon, 110, 44, u"  ergo"},
+      {"seg image", ButtonSegmentImage, 110, 44, u"ergo"},
+      {"seg frame", ButtonSegmentFrame, 110, 30, frames.c_str(), 0, 0, 0, 3},
+      {"routing", ButtonFXRouting, 120, 120, u"3"},
+      {"pedal table", ButtonPedal, 110, 130, u"1"},
+      {"pedal frames", ButtonPedal, 110, 130, u"x2501"},
+  };
+  const char* states[] = {"normal", "pressed", "highlight", "hover"};
+  constexpr int kLabel = 112, kCol = 130, kTop = 24, kGap = 10;
+
+  auto restore = [] {
+    MSetAlpha(1);
+    SetViewport(0, 0, kW, kH);
+    SetLineWidth(1);
+    AppControlFlash = 0;
+  };
+  auto label = [](const char* s, int x, int y, int r = 230, int g = 230, int b = 230) {
+    SetColor(r, g, b);
+    DrawText(FromUtf8(s), static_cast<float>(x), static_cast<float>(y));
+  };
+  auto panel = [&](const std::vector<Cell>& cells, int x0) {
+    for (int s = 0; s < 4; ++s) label(states[s], x0 + kLabel + s * kCol + 4, 4, 255, 220, 120);
+    int y = kTop;
+    for (const Cell& c : cells) {
+      const int rowH = c.h + kGap;
+      label(c.label, x0 + 4, y + (c.h - 16) / 2);
+      for (int s = 0; s < 4; ++s) {
+        const int cx = x0 + kLabel + s * kCol + 4;
+        SetColor(61, 61, 61);
+        DrawRect(static_cast<float>(cx - 3), static_cast<float>(y - 3), kCol - 4, static_cast<float>(rowH - 4));
+        const int32_t pressed = s == 1, highlight = s == 2, over = s == 3;
+        if (c.kind == 3) AppControlFlash = 1;
+        if (c.kind == 1) {
+          MCheckButton(cx, y, c.w, c.h, 0, c.style, c.align, -1, c.textStyle, c.text, pressed, highlight, over, 0);
+        } else if (c.kind == 2) {
+          // Three joined segments; the state on the middle one.
+          const int32_t ext = 2;
+          MButton(cx, y, c.w, c.h, ext, c.style, JoinRight, -1, 0, u"A", 0, 0, 0, 0);
+          restore();
+          MButton(cx + c.w + 3, y, c.w, c.h, ext, c.style, JoinLeft | JoinRight, -1, 0, c.text, pressed, highlight,
+                  over, 0);
+          restore();
+          MButton(cx + 2 * (c.w + 3), y, c.w, c.h, ext, c.style, JoinLeft, -1, 0, u"C", 0, 0, 0, 0);
+        } else {
+          MButton(cx, y, c.w, c.h, 0, c.style, c.align, -1, c.textStyle, c.text, pressed, highlight, over, c.frame);
+        }
+        restore();
+      }
+      y += rowH;
+    }
+  };
+  panel(left, 0);
+  panel(right, kW / 2);
+
+  // Read back and write the picture.
+  PixmapRef map = CreatePixmap(kW, kH, PixelFormat::RGB888);
+  ASSERT_TRUE(map);
+  std::vector<unsigned char> rows(static_cast<size_t>(kW) * kH * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  for (int y = 0; y < kH; ++y)
+    std::copy_n(&rows[static_cast<size_t>(kH - 1 - y) * kW * 3], kW * 3, map->Row(y));
+  mkdir(TEST_BUILD_DIR "/pictures", 0755);
+  ASSERT_TRUE(SavePixmapPNG(*map, S(TEST_BUILD_DIR "/pictures/kit-controls.png")));
+
+  // Probes: the flat row's faces (normal 148, pressed 128), its hover frame.
+  const int fx = kLabel + 4, fy = kTop;
+  EXPECT_TRUE(Near(Px(fx + 10, fy + 14), 148, 148, 148)) << Px(fx + 10, fy + 14);
+  EXPECT_TRUE(Near(Px(fx + kCol + 10, fy + 14), 128, 128, 128)) << Px(fx + kCol + 10, fy + 14);
+  EXPECT_TRUE(Near(Px(fx + 3 * kCol, fy + 14), 13, 121, 111)) << Px(fx + 3 * kCol, fy + 14);
 }
