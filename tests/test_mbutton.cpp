@@ -379,6 +379,49 @@ TEST_F(ButtonTest, PedalButtonOutsideTheTablesDrawsOnlyTheHover) {
   }
 }
 
+// The pedal strip's frames a recording drew, as "frame @r,g,b x y w h".
+std::vector<std::string> PedalFrames(const std::vector<Draw2DOp>& ops) {
+  std::vector<std::string> out;
+  for (const Draw2DOp& op : ops)
+    if (op.kind == Draw2DKind::SubImageRect)
+      out.push_back(draw2dlog::Num(op.args[4] / 180) + " @" + Str(op.r, op.g, op.b) + draw2dlog::Nums(
+                        std::vector<float>(op.args.begin(), op.args.begin() + 4)));
+  return out;
+}
+
+TEST_F(ButtonTest, PedalLookDrawsWhatItsTextStandsFor) {
+  FXColor = {0, 4, 0, 0, 0, 0, 0, 0};
+  FXBase = {0, 0, 13, 0, 0, 0, 0, 0};
+  FXDecal = {2, 0, 0, 0, 0, 0, 0, 0};
+  FXDecalColor = {4, 0, 0, 0, 0, 0, 0, 0};
+  FXName = {u"", u"", u"Wah", u"", u"", u"", u"", u""};
+  struct Row {
+    const char16_t* text;
+    std::vector<std::string> frames;
+    const char* label;  // the label's last text draw, "" for none
+  };
+  // A pedal box (0, 0, 120, 100): every frame at (32, 4, 56, 92).
+  const Row rows[] = {
+      {u"x1502", {"0 @230,10,0 32 4 56 92", "4 @255,255,255 32 4 56 92"}, "2"},
+      {u"x1142", {"9 @255,255,255 32 4 56 92"}, "2"},
+      {u"3", {"1 @140,140,140 32 4 56 92", "8 @255,255,255 32 4 56 92"}, "Wah"},  // no decal of its own
+      {u"1", {"0 @140,140,140 32 4 56 92", "8 @230,10,0 32 4 56 92", "2 @255,255,255 32 4 56 92"}, ""},
+      {u"9", {}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Utf8(row.text));
+    Draw2DRecord(true);
+    ClearDraw2DLog();
+    MButton(0, 0, 120, 100, 0, ButtonPedal, 0, ImageUnknown, 0, row.text, 0, 0, 0, 0);
+    Draw2DRecord(false);
+    EXPECT_EQ(PedalFrames(Draw2DLog()), row.frames);
+    std::string label;
+    for (const Draw2DOp& op : Draw2DLog())
+      if (op.kind == Draw2DKind::Text) label = Utf8(op.text);
+    EXPECT_EQ(label, row.label);
+  }
+}
+
 TEST_F(ButtonTest, CheckCircHitAtAndAroundTheEdge) {
   struct Row {
     int32_t cx, cy, r, px, py, hit;
