@@ -24,7 +24,21 @@ void ResetButtonGlobals() {
 // Registers the reset with the kit's before main runs.
 const bool kResetAdded = (AddKitReset(ResetButtonGlobals), true);
 
-const String kLightGrey = u"lightgrey";
+// AppCol when no colour code applies: the named colour "lightgrey", looked
+// up once.
+const TMColor& LightGrey() {
+  static const TMColor grey = [] {
+    TMColor c;
+    c.SetName(u"lightgrey");
+    return c;
+  }();
+  return grey;
+}
+
+const String& RoutingStrip() {
+  static const String name = u"fxrouting.png";
+  return name;
+}
 
 // A colour value (code v + 1 times 2048) from a table entry, computed wide;
 // the code bits are those of the low 32 bits.
@@ -97,12 +111,12 @@ void RoutingLook(const TButtonCall& c) {
     SetAlpha(1.0f);
   }
   SetColor(255, 255, 255);
-  MDrawImageFrameWidth(c.x + 30, c.y + 30, c.w - 60, c.h - 60, u"fxrouting.png", FXRoutingFrame(*c.text), 117);
+  MDrawImageFrameWidth(c.x + 30, c.y + 30, c.w - 60, c.h - 60, RoutingStrip(), FXRoutingFrame(*c.text), 117);
 }
 
 void PedalLook(const TButtonCall& c) {
-  const TPedalArgs a = PedalButtonArgs(*c.text);
-  if (!a.draw) return;
+  static TPedalArgs a;  // its label keeps its storage from call to call
+  if (!PedalButtonArgs(*c.text, a)) return;
   MPedal(c.x, c.y, c.w, c.h, c.highlight, c.pressed, a.body, a.overlay, a.decal, a.colour, a.decalColour, a.label);
 }
 
@@ -111,6 +125,20 @@ void PedalLook(const TButtonCall& c) {
 float GAlpha(double k) { return static_cast<float>(static_cast<double>(g_fAlpha) * k); }
 
 String IconName(const String& text) { return text.size() < 2 ? String() : text.substr(2); }
+
+const String& IconLookupName(const String& text, int32_t cache) {
+  static String name;
+  name.clear();
+  if (cache == ImageUnknown && text.size() > 2) name.append(text, 2, String::npos);
+  return name;
+}
+
+const String& PngName(const String& text) {
+  static String name;
+  name.assign(text);
+  name.append(u".png");
+  return name;
+}
 
 int32_t IconNarrow(int32_t textStyle, const String& text) {
   return (textStyle & TextPrefix) != 0 || text.compare(0, 2, u"  ") == 0 ? 1 : 0;
@@ -121,20 +149,20 @@ int32_t FXRoutingFrame(const String& text) {
   return n < 0 || n > 9 ? 0 : n;
 }
 
-TPedalArgs PedalButtonArgs(const String& text) {
-  TPedalArgs a;
+bool PedalButtonArgs(const String& text, TPedalArgs& a) {
+  a.body = a.overlay = a.decal = 0;
+  a.colour = a.decalColour = 2048;
+  a.label.clear();
+  a.draw = false;
   if (text.size() <= 1) {
     // Table form: one effect number names every part.
     const int32_t i = TextToInt(text) - 1;
-    if (!InTables(i)) {
-      a.draw = false;
-      return a;
-    }
+    if (!InTables(i)) return false;
     a.colour = CodeValue(FXColor[i]);
-    a.label = FXName[i];
+    a.label.assign(FXName[i]);
     a.body = a.overlay = a.decal = i;
     if (FXDecal[i] > 0) a.decalColour = CodeValue(FXDecalColor[i]);
-    return a;
+    return a.draw = true;
   }
   // Frame form: characters 2 to 4 are frame numbers plus 1, the fifth an
   // effect number for the colour and the label.
@@ -143,14 +171,17 @@ TPedalArgs PedalButtonArgs(const String& text) {
   a.decal = CharToInt(text, 3) - 1;
   const int32_t d = CharToInt(text, 4);
   if (d > 0) {
-    if (!InTables(d - 1)) {
-      a.draw = false;
-      return a;
-    }
+    if (!InTables(d - 1)) return false;
     a.colour = CodeValue(FXColor[d - 1]);
   }
   a.decalColour = -1;
-  a.label = text.size() >= 5 ? text.substr(4, 1) : String();
+  if (text.size() >= 5) a.label.assign(1, text[4]);
+  return a.draw = true;
+}
+
+TPedalArgs PedalButtonArgs(const String& text) {
+  TPedalArgs a;
+  PedalButtonArgs(text, a);
   return a;
 }
 
@@ -164,13 +195,13 @@ int32_t MButton(int32_t x, int32_t y, int32_t w, int32_t h, int32_t ext, int32_t
   int32_t v = style;
   c.coded = ((static_cast<uint32_t>(style) >> ColorCodeShift) & 255) != 0;
   if ((v & StyleColorWhenPressed) != 0 && pressed == 0) {
-    AppCol->SetName(kLightGrey);
+    AppCol->Copy(LightGrey());
     v &= 0x1FF;
     c.withheld = true;
   } else if (v >= 2048) {
     v = SetTovaColor(v, 0);
   } else {
-    AppCol->SetName(kLightGrey);
+    AppCol->Copy(LightGrey());
   }
   if ((v & StyleDim) != 0) {
     v &= ~StyleDim;

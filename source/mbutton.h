@@ -79,3 +79,5 @@ struct TPedalArgs {
   String label;
 };
 TPedalArgs PedalButtonArgs(const String& text);
+// The same into a, reusing its label's storage; returns a.draw.
+bool PedalButtonArgs(const String& text, TPedalArgs& a);

@@ -87,17 +87,18 @@ void DrawSegmentLook(TButtonCall& c) {
       MText(fx - 3, fy + 1, fw, fh - 3, c.textStyle | kDarkText, kCentreBottom, text, c.pressed);
       SetAlpha(GAlpha(0.75));
       MText(fx - 3, fy, fw, fh - 3, c.textStyle | kWhiteText, kCentreBottom, text, c.pressed);
-      c.cache = MDrawImageControl(fx, fy, fw, fh, c.cache, IconName(text), 1, IconNarrow(c.textStyle, text));
+      c.cache = MDrawImageControl(fx, fy, fw, fh, c.cache, IconLookupName(text, c.cache), 1,
+                                  IconNarrow(c.textStyle, text));
       break;
     case ButtonSegmentImage:
       SetAlpha(GAlpha(0.75));
       SetColor(250, 250, 250);
-      MDrawImage(Int(fx + fw * 0.25), Int(fy + fh * 0.25), Int(fw * 0.5), Int(fh * 0.5), text + u".png");
+      MDrawImage(Int(fx + fw * 0.25), Int(fy + fh * 0.25), Int(fw * 0.5), Int(fh * 0.5), PngName(text));
       break;
     default:  // ButtonSegmentFrame
       SetAlpha(GAlpha(0.75));
       SetColor(250, 250, 250);
-      MDrawImageFrameWidth(Int(fx - 4 + (fw - 8) * 0.5), fy + 4, 16, fh - 8, text + u".png", c.frame, 16);
+      MDrawImageFrameWidth(Int(fx - 4 + (fw - 8) * 0.5), fy + 4, 16, fh - 8, PngName(text), c.frame, 16);
       break;
   }
 
@@ -139,7 +140,8 @@ void DrawLEDLook(TButtonCall& c) {
       MText(x, y, w, h, TextStackedPrefix, kCentreMiddle, text, c.pressed);
     } else {
       MText(x - 3, y, w, h - 3, TextStackedPrefix, kCentreBottom, text, c.pressed);
-      c.cache = MDrawImageControl(x, y, w, h, c.cache, IconName(text), 1, IconNarrow(c.textStyle, text));
+      c.cache =
+          MDrawImageControl(x, y, w, h, c.cache, IconLookupName(text, c.cache), 1, IconNarrow(c.textStyle, text));
     }
     if (c.pressed == 0) {
       MSetCols(255, 255, 255, 20, 255, 255, 255, 40);
@@ -205,7 +207,8 @@ void DrawKeyLook(TButtonCall& c) {
       MText(x - 3, y + 1, w, h - 3, c.textStyle | kWhiteText, kCentreBottom, text, c.pressed);
       SetAlpha(g_fAlpha);
       MText(x - 3, y, w, h - 3, c.textStyle | kDarkText, kCentreBottom, text, c.pressed);
-      c.cache = MDrawImageControl(x, y, w, h, c.cache, IconName(text), 1, IconNarrow(c.textStyle, text));
+      c.cache =
+          MDrawImageControl(x, y, w, h, c.cache, IconLookupName(text, c.cache), 1, IconNarrow(c.textStyle, text));
     }
   }
   if (c.pressed == 0) MSetCols(255, 255, 255, 20, 255, 255, 255, 40);

@@ -21,6 +21,11 @@ float GAlpha(double k);
 // Icon name of an icon look's text (the text without its first two characters)
 // and its narrow rule.
 String IconName(const String& text);
+// The name an icon look hands to the image control: the icon name while the
+// cache is ImageUnknown (only then is it looked up), else the empty name.
+const String& IconLookupName(const String& text, int32_t cache);
+// text + ".png" in storage kept from call to call.
+const String& PngName(const String& text);
 int32_t IconNarrow(int32_t textStyle, const String& text);
 
 void DrawSegmentLook(TButtonCall& c);

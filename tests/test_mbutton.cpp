@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,18 @@
 #include "mgraphics.h"
 #include "mimage.h"
 #include "tempdir.h"
+
+// Allocations counted while g_countNew is set.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static bool g_countNew = false;
+static int g_newCount = 0;
+void* operator new(std::size_t n) {
+  if (g_countNew) ++g_newCount;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -803,6 +817,41 @@ TEST_F(ButtonPixels, SegmentWidenedRectangleAndJoins) {
   EXPECT_TRUE(body(185, 100)) << At(185, 100);
   EXPECT_TRUE(body(185, 92)) << At(185, 92);
   EXPECT_FALSE(body(186, 100)) << At(186, 100);
+}
+
+TEST_F(ButtonPixels, SecondFrameAllocatesNothing) {
+  FXName[0] = u"Fuzz";
+  FXDecal[0] = 1;
+  struct Control {
+    int32_t style;
+    const char16_t* text;
+    int32_t cache;
+  };
+  std::vector<Control> controls = {
+      {ButtonFlat, u"Flat", -1},       {ButtonFlat3D + StyleDim, u"3D", -1}, {ButtonLED, u"A1Lamp", -1},
+      {ButtonLEDIcon, u"B2ergo", -1},  {ButtonKey + 5 * 2048, u"K", -1},     {ButtonKeyIcon, u"  ergo", -1},
+      {ButtonNone, u"", -1},           {ButtonRound, u"Go", -1},             {ButtonPedal, u"1", -1},
+      {ButtonPedal, u"x1502", -1},     {ButtonFXRouting, u"3", -1},          {ButtonPill + 13 * 2048, u"P", -1},
+      {ButtonText, u"T", -1},          {ButtonSegmentText, u"Tab", -1},      {ButtonSegmentIcon, u"  ergo", -1},
+      {ButtonSegmentImage, u"ergo", -1}, {ButtonSegmentFrame, u"ergo", -1},
+  };
+  std::vector<String> texts;
+  for (const Control& c : controls) texts.emplace_back(c.text);
+  auto frame = [&] {
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const int32_t y = static_cast<int32_t>(i % 8) * 30, x = static_cast<int32_t>(i / 8) * 100;
+      controls[i].cache = MButton(x, y, 90, 28, 2, controls[i].style, JoinLeft, controls[i].cache, 0, texts[i],
+                                  static_cast<int32_t>(i % 2), static_cast<int32_t>(i % 3 == 0), 1, 1);
+      MCheckButton(x, y, 90, 20, 0, 0, 0, -1, 0, texts[i], 1, 0, 1, 0);
+      MSetAlpha(1);
+    }
+  };
+  frame();  // looks the images up and makes their textures
+  g_newCount = 0;
+  g_countNew = true;
+  frame();
+  g_countNew = false;
+  EXPECT_EQ(g_newCount, 0);
 }
 
 // ---- the sheet ------------------------------------------------------------------------
