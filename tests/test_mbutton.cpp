@@ -25,7 +25,17 @@
 #include "mimage.h"
 #include "tempdir.h"
 
-// Allocations counted while g_countNew is set.
+// Allocations counted while g_countNew is set; the sanitizers keep their own
+// operator new, so the count is taken only without them.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KIT_SANITIZED 1
+#endif
+#ifndef KIT_SANITIZED
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static bool g_countNew = false;
 static int g_newCount = 0;
@@ -36,6 +46,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -819,6 +830,7 @@ TEST_F(ButtonPixels, SegmentWidenedRectangleAndJoins) {
   EXPECT_FALSE(body(186, 100)) << At(186, 100);
 }
 
+#ifndef KIT_SANITIZED
 TEST_F(ButtonPixels, SecondFrameAllocatesNothing) {
   FXName[0] = u"Fuzz";
   FXDecal[0] = 1;
@@ -853,6 +865,7 @@ TEST_F(ButtonPixels, SecondFrameAllocatesNothing) {
   g_countNew = false;
   EXPECT_EQ(g_newCount, 0);
 }
+#endif
 
 // ---- the sheet ------------------------------------------------------------------------
 
