@@ -54,6 +54,10 @@ bool InitVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  // Input arrives as key events only: text events would just fill SDL's
+  // queue while ours is full.
+  SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
+  SDL_EventState(SDL_TEXTEDITING, SDL_IGNORE);
   return true;
 }
 

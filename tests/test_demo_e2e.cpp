@@ -378,6 +378,20 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
   CloseAndExpectSuccess(demo);
 }
 
+// 10,000 key events as fast as the X server takes them, with the window's
+// close request in the middle: the close still ends the program.
+TEST(DemoEndToEnd, ACloseDuringABurstOfKeysEndsTheProgram) {
+  TempDir tmp;
+  Demo demo(kDemo, Utf8(tmp.Root()));
+  ASSERT_GT(demo.pid(), 0);
+  ASSERT_TRUE(demo.WaitForLine("progmain", kStartTimeoutMs)) << Lines(demo.Lines()) << demo.Errors();
+  const uint32_t window = demo.Window();
+  ASSERT_NE(window, 0u) << "no window";
+  ASSERT_TRUE(SendKeyBurst(window, "Down", 5000, 5001));
+  ASSERT_TRUE(demo.Exited(60000)) << "the close request was lost in the burst";
+  EXPECT_EQ(demo.status(), 0) << demo.Errors();
+}
+
 TEST(DemoEndToEnd, ShadersBesideTheProgramAreTheFirstFallback) {
   TempDir tmp;
   const std::string root = Utf8(tmp.Root());
