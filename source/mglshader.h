@@ -57,7 +57,9 @@ class TGLShader {
   // -1 when the compile (isCompile != 0) or link status is bad: message and
   // ErrorLine are then taken from the info log; 0 when good.
   int32_t _CheckForErrors(int32_t handle, String& message, int32_t isCompile);
-  // The line number and message of an info log, as _CheckForErrors takes them.
+  // The line number and message of an info log, as _CheckForErrors takes
+  // them: "ERROR: 0:12: message", or Mesa's "0:12(5): error: message" and
+  // "error: message"; without the log's final line end.
   static void ParseInfoLog(const String& log, int32_t& line, String& message);
 
   // 1 when the current GL can run these programs.

@@ -465,9 +465,11 @@ TEST(DemoEndToEnd, ABrokenShaderEndsTheProgramWithItsErrorLines) {
   ASSERT_GE(compiling, 0) << Lines(lines);
   EXPECT_EQ(Find(lines, "Shader linked OK", compiling), -1) << Lines(lines);
   ASSERT_LT(compiling + 2, static_cast<int>(lines.size())) << Lines(lines);
-  EXPECT_EQ(lines[compiling + 1].rfind("Error in fragment shader. Line ", 0), 0u) << Lines(lines);
+  EXPECT_EQ(lines[compiling + 1], "Error in fragment shader. Line 4") << Lines(lines);
   EXPECT_EQ(lines[compiling + 2].rfind("  ", 0), 0u);
   EXPECT_GT(lines[compiling + 2].size(), 2u);
+  EXPECT_EQ(lines[compiling + 2].rfind("  0:", 0), std::string::npos) << "the place is not part of the message";
+  for (const std::string& l : lines) EXPECT_FALSE(l.empty()) << "an empty console line\n" << Lines(lines);
   EXPECT_EQ(Find(lines, "Compiling " + shaders + "deferredX1vert.c"), -1) << "later programs are not loaded";
   EXPECT_EQ(Find(lines, "progmain"), -1);
 }
