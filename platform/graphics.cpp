@@ -171,6 +171,23 @@ void SetGraphics(TGraphics g) {
 
 TGraphics CurrentGraphics() { return current; }
 
+bool GraphicsOpen(TGraphics g) { return Contexts().count(g) != 0; }
+
+bool WithGraphics(TGraphics g, const std::function<void()>& fn) {
+  if (!GraphicsOpen(g)) return false;
+  const TGraphics before = current;
+  if (before != g) SetGraphics(g);
+  fn();
+  if (before == g) return true;
+  if (GraphicsOpen(before)) {
+    SetGraphics(before);
+  } else {
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    current = 0;
+  }
+  return true;
+}
+
 void CloseGraphics(TGraphics g) {
   auto it = Contexts().find(g);
   if (it == Contexts().end()) return;

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "runtime.h"
 
@@ -48,6 +49,13 @@ int32_t GraphicsHeight();
 void SetWindowTitle(const String& title);  // the current context's window
 void SetGraphicsTitle(TGraphics g, const String& title);
 String GraphicsTitle(TGraphics g);
+// True while g names an open context.
+bool GraphicsOpen(TGraphics g);
+// Runs fn with context g current, then makes current again the context that
+// was current before (none when none was). GL objects are deleted this way,
+// in the context that made them. When g is no longer open fn does not run
+// (its objects went with it) and the result is false.
+bool WithGraphics(TGraphics g, const std::function<void()>& fn);
 // The most recently opened context that is still open (0 when none).
 TGraphics LastGraphics();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files.h"
+#include "graphics.h"
 
 void InitMGLShaderUnit() {
   static bool done = false;
@@ -36,7 +37,15 @@ String Prefix(int32_t kind) {
 }  // namespace
 
 TGLShader::~TGLShader() {
-  if (ProgramObject != 0 && glDeleteObjectARB) glDeleteObjectARB(Handle(ProgramObject));
+  if (ProgramObject == 0 || !glDeleteObjectARB) return;
+  const GLhandleARB program = Handle(ProgramObject);
+  WithGraphics(Context, [program] { glDeleteObjectARB(program); });
+}
+
+void TGLShader::MakeProgram() {
+  if (ProgramObject != 0) return;
+  ProgramObject = FromHandle(glCreateProgramObjectARB());
+  Context = CurrentGraphics();
 }
 
 TGLShader* TGLShader::Load(const String& vertexPath, const String& fragmentPath) {
@@ -59,7 +68,7 @@ TGLShader* TGLShader::Load(const String& vertexPath, const String& fragmentPath)
 }
 
 TGLShader* TGLShader::Compile(const String& vertexSource, const String& fragmentSource) {
-  if (ProgramObject == 0) ProgramObject = FromHandle(glCreateProgramObjectARB());
+  MakeProgram();
   const int32_t shaders[2] = {FromHandle(glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB)),
                               FromHandle(glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB))};
   const String* texts[2] = {&vertexSource, &fragmentSource};
@@ -81,7 +90,7 @@ TGLShader* TGLShader::Compile(const String& vertexSource, const String& fragment
 }
 
 TGLShader* TGLShader::link() {
-  if (ProgramObject == 0) ProgramObject = FromHandle(glCreateProgramObjectARB());
+  MakeProgram();
   Print(S("Linking") + String(1, char16_t(0x2026)));
   glLinkProgramARB(Handle(ProgramObject));
   if (_CheckForErrors(ProgramObject, ErrorMessage, 0) != 0) {

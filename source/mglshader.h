@@ -19,10 +19,13 @@ class TGLShader {
   int32_t ErrorShader = -1;   // -1 none, 0 vertex, 1 fragment, 2 link, 3 uniform
   int32_t ErrorLine = -1;     // line number from the last failing log
   String ErrorMessage;
+  int32_t Context = 0;        // the context the program was made in
 
   TGLShader() = default;
   TGLShader(const TGLShader&) = delete;
   TGLShader& operator=(const TGLShader&) = delete;
+  // Deletes the program in the context that made it (nothing when that
+  // context is closed: the program went with it).
   virtual ~TGLShader();
 
   // Prints "Compiling ..." and compiles both files; null when a file cannot
@@ -68,6 +71,8 @@ class TGLShader {
   static int32_t CheckCompability(const char* extensions, const char* version);
 
  private:
+  // Creates the program object if none, in the current context.
+  void MakeProgram();
   // Looks the uniform up and sends it; records the failure when missing.
   template <typename Send>
   int32_t SetUniform(const String& name, int32_t prefixKind, Send send);

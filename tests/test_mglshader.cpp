@@ -383,3 +383,43 @@ TEST_F(ShaderTest, SourceIsSentOneBytePerCharacter) {
   glGetShaderiv(shaders[1], GL_SHADER_SOURCE_LENGTH, &length);
   EXPECT_EQ(length, static_cast<GLint>(source.size()) + 1);
 }
+
+// Programs belong to the context that made them; names of different
+// contexts may be equal, so a program deleted elsewhere would take another
+// context's program with it.
+TEST_F(ShaderTest, ProgramIsDeletedOnlyInTheContextThatMadeIt) {
+  CapturePrint quiet;
+  const TGraphics a = context_;
+  auto first = std::make_unique<TGLShader>();
+  auto second = std::make_unique<TGLShader>();
+  for (TGLShader* s : {first.get(), second.get()}) {
+    ASSERT_NE(s->Compile(S(kVertex), S(kFragment)), nullptr);
+    ASSERT_NE(s->link(), nullptr);
+  }
+  const GLuint inA = static_cast<GLuint>(first->ProgramObject);
+
+  const TGraphics b = GLGraphics(32, 32, 0, 0, GRAPHICS_BACKBUFFER | GRAPHICS_HIDDEN);
+  ASSERT_NE(b, 0);
+  TGLShader own;
+  ASSERT_NE(own.Compile(S(kVertex), S(kFragment)), nullptr);
+  const GLuint inB = static_cast<GLuint>(own.ProgramObject);
+
+  // Made in a context still open, destroyed while another is current: the
+  // program goes in its own context, and the other stays current.
+  first.reset();
+  EXPECT_EQ(CurrentGraphics(), b);
+  EXPECT_TRUE(glIsProgram(inB));
+  SetGraphics(a);
+  EXPECT_FALSE(glIsProgram(inA));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  // Made in a context that has closed: nothing is deleted anywhere.
+  CloseGraphics(a);
+  context_ = 0;
+  SetGraphics(b);
+  second.reset();
+  EXPECT_TRUE(glIsProgram(inB));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  context_ = b;  // closed with the fixture
+}
+
