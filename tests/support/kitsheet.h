@@ -69,8 +69,11 @@ class KitSheet : public GLTest {
   }
 
   // Kit and layer state as a cell starts with it: reset, texturing off.
+  // The page's image cache is kept.
   static void FreshState() {
+    auto images = std::move(Images);
     ResetMGraphicsUnit();
+    Images = std::move(images);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LINE_SMOOTH);
   }
