@@ -1,7 +1,10 @@
 // Kit start-up and reset, colour codes, alpha and gradient colours, fader maths.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "draw2d.h"
@@ -75,30 +78,62 @@ void ExpectStartState(bool drawingState) {
 
 // ---- start-up and reset ------------------------------------------------------
 
+// Runs checks, writes their failures to stderr and gives the exit status.
+template <typename F>
+int CheckAndReport(F checks) {
+  ::testing::TestPartResultArray results;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    checks();
+  }
+  int failed = 0;
+  for (int i = 0; i < results.size(); ++i) {
+    const ::testing::TestPartResult& r = results.GetTestPartResult(i);
+    if (!r.failed()) continue;
+    std::fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(), r.summary());
+    ++failed;
+  }
+  return failed ? 1 : 0;
+}
+
+// Runs checks in a new run of this program that runs only the current test,
+// so that they see the state before any start-up whatever ran before here.
+template <typename F>
+void InAFreshProcess(F checks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(CheckAndReport(checks)), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(KitStartUp, GradientStateHoldsBeforeAnyStartUp) {
-  EXPECT_EQ(g_fAlpha, 1.0f);
-  EXPECT_EQ(Grad(), kWhite);
+  InAFreshProcess([] {
+    EXPECT_EQ(g_fAlpha, 1.0f);
+    EXPECT_EQ(Grad(), kWhite);
+  });
 }
 
 TEST(KitStartUp, CallsBeforeTheStartUpFindTheGlobals) {
-  // No start-up has run in this process.
-  EXPECT_EQ(SetTovaColor(41 * 2048 + 5, 1), 5);
-  EXPECT_EQ(Of(*AppCol), (Rgb{30, 30, 30}));
-  MSetColsCol(*AppHL, 255);
-  EXPECT_EQ(Grad(), (Gradient{13, 121, 111, 255, 0, 41, 31, 255}));
-  EXPECT_EQ(FXColor.size(), 8u);
+  InAFreshProcess([] {
+    EXPECT_EQ(SetTovaColor(41 * 2048 + 5, 1), 5);
+    EXPECT_EQ(Of(*AppCol), (Rgb{30, 30, 30}));
+    MSetColsCol(*AppHL, 255);
+    EXPECT_EQ(Grad(), (Gradient{13, 121, 111, 255, 0, 41, 31, 255}));
+    EXPECT_EQ(FXColor.size(), 8u);
+  });
 }
 
 TEST(KitStartUp, CreatesTheColoursAndTablesOnce) {
-  EXPECT_EQ(InitMGraphicsUnit(), 0);
-  ExpectStartState(false);
-  AppCol->SetCol(1, 2, 3);
-  FXColor[3] = 7;
-  const TMColor* hl = AppHL.get();
-  EXPECT_EQ(InitMGraphicsUnit(), 0);  // a second start-up changes nothing
-  EXPECT_EQ(Of(*AppCol), (Rgb{1, 2, 3}));
-  EXPECT_EQ(FXColor[3], 7);
-  EXPECT_EQ(AppHL.get(), hl);
+  InAFreshProcess([] {
+    EXPECT_EQ(InitMGraphicsUnit(), 0);
+    ExpectStartState(false);
+    AppCol->SetCol(1, 2, 3);
+    FXColor[3] = 7;
+    const TMColor* hl = AppHL.get();
+    EXPECT_EQ(InitMGraphicsUnit(), 0);  // a second start-up changes nothing
+    EXPECT_EQ(Of(*AppCol), (Rgb{1, 2, 3}));
+    EXPECT_EQ(FXColor[3], 7);
+    EXPECT_EQ(AppHL.get(), hl);
+  });
 }
 
 int resetCalls = 0;
