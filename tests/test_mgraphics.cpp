@@ -1,13 +1,11 @@
 // Kit start-up and reset, colour codes, alpha and gradient colours, fader maths.
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "draw2d.h"
+#include "freshprocess.h"
 #include "mgraphics.h"
 
 namespace {
@@ -77,33 +75,6 @@ void ExpectStartState(bool drawingState) {
 }
 
 // ---- start-up and reset ------------------------------------------------------
-
-// Runs checks, writes their failures to stderr and gives the exit status.
-template <typename F>
-int CheckAndReport(F checks) {
-  ::testing::TestPartResultArray results;
-  {
-    const ::testing::ScopedFakeTestPartResultReporter reporter(
-        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-    checks();
-  }
-  int failed = 0;
-  for (int i = 0; i < results.size(); ++i) {
-    const ::testing::TestPartResult& r = results.GetTestPartResult(i);
-    if (!r.failed()) continue;
-    std::fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(), r.summary());
-    ++failed;
-  }
-  return failed ? 1 : 0;
-}
-
-// Runs checks in a new run of this program that runs only the current test,
-// so that they see the state before any start-up whatever ran before here.
-template <typename F>
-void InAFreshProcess(F checks) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(CheckAndReport(checks)), ::testing::ExitedWithCode(0), "");
-}
 
 TEST(KitStartUp, GradientStateHoldsBeforeAnyStartUp) {
   InAFreshProcess([] {
