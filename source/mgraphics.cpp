@@ -265,5 +265,6 @@ void ResetMGraphicsUnit() {
   ImageFont.reset();
   ImageFont2.reset();
   Reset2DState();
+  Images.reset();  // made again, with its console line, by the next lookup
   for (void (*reset)() : KitResets()) reset();
 }

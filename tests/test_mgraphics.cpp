@@ -7,6 +7,7 @@
 #include "draw2d.h"
 #include "freshprocess.h"
 #include "mgraphics.h"
+#include "mimage.h"
 
 namespace {
 
@@ -124,9 +125,12 @@ TEST(KitStartUp, ResetRestoresTheInitialState) {
   SetColor(1, 2, 3);
   SetScale(2, 2);
   SetLineWidth(4);
+  MGetImage(u"no-such-strip.png", 0);
+  ASSERT_TRUE(Images);
 
   ResetMGraphicsUnit();
   ExpectStartState(true);
+  EXPECT_FALSE(Images);
   EXPECT_EQ(resetCalls, 1);
   EXPECT_EQ(DrawingColor(), (Rgb{255, 255, 255}));
   EXPECT_EQ(GetAlpha(), 1.0f);

@@ -703,6 +703,31 @@ TEST_F(MImagePixels, HandleAtTheSourceWidthDrawsLeftOfTheTarget) {
   EXPECT_TRUE(Is(68, 27, {0, 0, 0}));
 }
 
+TEST_F(MImagePixels, CachedImageDrawsInAnotherContextAndBack) {
+  Images->drawFrame(20, 20, 20, 20, slot_, 1);
+  EXPECT_TRUE(Is(30, 25, FrameColour(1, false)));
+
+  // A second context of its own: the cached image makes a texture there too.
+  const TGraphics second = GLGraphics(64, 64, 0, 0, GRAPHICS_HIDDEN | GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER);
+  ASSERT_NE(second, 0);
+  glDrawBuffer(GL_BACK);
+  glReadBuffer(GL_BACK);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Begin2D(64, 64);
+  Images->drawFrame(10, 10, 40, 40, slot_, 2);
+  EXPECT_TRUE(Near(ReadPixel(30, 63 - 15), 40, 40, 250, 6));
+  EXPECT_TRUE(Near(ReadPixel(30, 63 - 45), 20, 20, 125, 6));
+  CloseGraphics(second);
+
+  // The first context still draws from its own texture.
+  SetGraphics(context_);
+  Begin2D(kWidth, kHeight);
+  Images->drawFrame(100, 20, 20, 20, slot_, 3);
+  EXPECT_TRUE(Is(110, 25, FrameColour(3, false)));
+  EXPECT_TRUE(Is(30, 25, FrameColour(1, false)));
+}
+
 TEST_F(MImagePixels, OnlyTheFrameDrawBypassesTheOrigin) {
   SetOrigin(100, 0);
   Images->drawFrame(20, 20, 20, 20, slot_, 0);              // at x 20
