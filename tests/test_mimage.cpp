@@ -36,12 +36,12 @@ class MImageTest : public ::testing::Test {
     ChangeDir(old_dir_);
   }
 
-  // A w by h RGBA PNG at a path relative to the temporary root; folders on
-  // the way are made.
+  // A w by h RGBA PNG at a path relative to the temporary root (bytes as the
+  // system names them); folders on the way are made.
   void WritePng(const std::string& rel, int32_t w, int32_t h) {
-    const String path = dir_.Path(FromUtf8(rel));
+    const String path = dir_.Path(FromSystemName(rel));
     for (size_t p = rel.find('/'); p != std::string::npos; p = rel.find('/', p + 1))
-      CreateDir(dir_.Path(FromUtf8(rel.substr(0, p))));
+      CreateDir(dir_.Path(FromSystemName(rel.substr(0, p))));
     PixmapRef map = CreatePixmap(w, h, PixelFormat::RGBA8888);
     ASSERT_TRUE(map);
     for (int32_t y = 0; y < h; ++y)
@@ -131,6 +131,19 @@ TEST_F(MImageTest, LooksUpTheFourPathsOfEachRoundInOrder) {
     EXPECT_EQ(Images->nImageRef[slot], 1);
   }
   EXPECT_EQ(Images->nCount, 4);
+}
+
+// A Latin-1 name, in a Latin-1 folder as well, is found and loaded.
+TEST_F(MImageTest, NamesThatAreNotUtf8AreLoaded) {
+  WritePng("work/caf\xE9.png", 3, 3);
+  WritePng("R\xE9s/pic.png", 5, 5);
+  const int32_t file = MGetImage(u"caf\xDCE9.png", -1);
+  const int32_t inFolder = MGetImage(u"../R\xDCE9s/pic.png", -1);
+  ASSERT_GE(file, 0);
+  ASSERT_GE(inFolder, 0);
+  EXPECT_EQ(Images->nFWidth[file], 3);
+  EXPECT_EQ(Images->nFWidth[inFolder], 5);
+  EXPECT_EQ(MGetImage(u"caf\u00E9.png", -1), -1);  // U+00E9 names another file
 }
 
 TEST_F(MImageTest, NameFoundInTheSecondRoundIsKeptUnderItsUpName) {
