@@ -156,7 +156,10 @@ class DrawScope {
 
 // ---- textures ---------------------------------------------------------------
 
+int64_t texturesMade = 0;
+
 GLuint UploadTexture(int32_t width, int32_t height, const uint8_t* rgba, bool filtered) {
+  ++texturesMade;
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return 0;
@@ -635,3 +638,5 @@ void Draw2DRecord(bool on) { recording = on; }
 bool Draw2DRecording() { return recording; }
 const std::vector<Draw2DOp>& Draw2DLog() { return Log(); }
 void ClearDraw2DLog() { Log().clear(); }
+
+int64_t Draw2DTexturesMade() { return texturesMade; }

@@ -153,3 +153,7 @@ void Draw2DRecord(bool on);
 bool Draw2DRecording();
 const std::vector<Draw2DOp>& Draw2DLog();
 void ClearDraw2DLog();
+
+// Number of textures the layer has made (font and images, every context),
+// for benchmarks that check a frame makes none.
+int64_t Draw2DTexturesMade();
