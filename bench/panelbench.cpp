@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "draw2d.h"
@@ -56,6 +57,13 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// CPU time of the whole process (every thread, the renderer's too), in ms.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double Quantile(std::vector<double> v, double q) {
@@ -221,16 +229,28 @@ int main(int argc, char** argv) {
     const char* names[] = {"plot", "line", "rect", "text", "image", "imagerect", "subimage", "glbegin", "glend",
                            "color", "vertex2i", "vertex2f", "enable", "disable", "linewidth", "color4b", "color4f"};
     for (int k = 0; k < 17; ++k) std::printf("%s %lld\n", names[k], static_cast<long long>(kinds[k]));
+    int64_t layerDraws = 0, layerInvisible = 0, prims = 0, primsInvisible = 0;
+    bool inPrim = false, seen = false;
+    for (const Draw2DOp& op : Draw2DLog()) {
+      if (op.kind <= Draw2DKind::SubImageRect) { ++layerDraws; layerInvisible += op.alpha < 0.5f; }
+      if (op.kind == Draw2DKind::GLBegin) { inPrim = true; seen = false; ++prims; }
+      if (op.kind == Draw2DKind::GLColor4ub && inPrim && op.args[3] >= 127) seen = true;
+      if (op.kind == Draw2DKind::GLEnd) { inPrim = false; primsInvisible += !seen; }
+    }
+    std::printf("layer draws %lld (%lld below alpha 0.5), raw shapes %lld (%lld below)\n", (long long)layerDraws, (long long)layerInvisible, (long long)prims, (long long)primsInvisible);
     ClearDraw2DLog();
   }
 
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   times.reserve(static_cast<size_t>(frames));
+  cpu.reserve(static_cast<size_t>(frames));
   const int64_t allocsBefore = allocations.load();
   for (int f = 0; f < frames; ++f) {
     const auto t0 = Clock::now();
+    const double c0 = CpuMs();
     DrawPanel(controls, plate);
     times.push_back(Ms(t0, Clock::now()));
+    cpu.push_back(CpuMs() - c0);
   }
   const int64_t frameAllocs = allocations.load() - allocsBefore;
 
@@ -253,6 +273,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(textures));
   std::printf("median %.3f ms per frame, p10 %.3f, p90 %.3f\n", Quantile(times, 0.5), Quantile(times, 0.1),
               Quantile(times, 0.9));
+  std::printf("CPU time of all threads per frame: median %.3f ms, p10 %.3f\n", Quantile(cpu, 0.5), Quantile(cpu, 0.1));
   std::printf("after the first frame: %d images loaded, %lld textures made, %lld allocations (%.2f per frame)\n",
               slotsAfter - slots, static_cast<long long>(texturesAfter - textures),
               static_cast<long long>(frameAllocs), static_cast<double>(frameAllocs) / frames);

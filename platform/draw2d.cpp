@@ -61,6 +61,10 @@ void DeleteOrphans() {
 
 int32_t Clamp255(int32_t v) { return std::clamp(v, 0, 255); }
 
+// A draw at an alpha below 0.5 leaves no pixel under the alpha test (an
+// image's texels scale the alpha down, never up), so it is not sent.
+bool Invisible() { return !(State().alpha >= 0.5f); }
+
 // Appends an op with the state resolved now.
 Draw2DOp& Record(Draw2DKind kind, std::vector<float> args) {
   const LayerState& s = State();
@@ -370,6 +374,7 @@ void Plot(float x, float y) {
     Record(Draw2DKind::Plot, {x, y});
     return;
   }
+  if (Invisible()) return;
   const LayerState& s = State();
   DrawScope scope(false);
   glPointSize(1);
@@ -383,6 +388,7 @@ void DrawLine(float x1, float y1, float x2, float y2, bool lastPixel) {
     Record(Draw2DKind::Line, {x1, y1, x2, y2}).lastPixel = lastPixel;
     return;
   }
+  if (Invisible()) return;
   const LayerState& s = State();
   const Transform t = MakeTransform(x1 + s.originX + 0.5f, y1 + s.originY + 0.5f);
   float ax, ay, bx, by;
@@ -407,6 +413,7 @@ void DrawRect(float x, float y, float w, float h) {
     Record(Draw2DKind::Rect, {x, y, w, h});
     return;
   }
+  if (Invisible()) return;
   const LayerState& s = State();
   const Transform t = MakeTransform(x + s.originX, y + s.originY);
   const float x0 = -s.handleX, y0 = -s.handleY, x1 = x0 + w, y1 = y0 + h;
@@ -429,6 +436,7 @@ void DrawText(const String& text, float x, float y) {
     Record(Draw2DKind::Text, {x, y}).text = text;
     return;
   }
+  if (Invisible()) return;
   if (text.empty()) return;
   const LayerState& s = State();
   const Transform t = MakeTransform(x + s.originX, y + s.originY);
@@ -508,6 +516,7 @@ void DrawImage(const TImage2DRef& image, float x, float y) {
     Record(Draw2DKind::Image, {x, y}).image = image;
     return;
   }
+  if (Invisible()) return;
   if (!image) return;
   const LayerState& s = State();
   const Transform t = MakeTransform(x + s.originX, y + s.originY);
@@ -520,6 +529,7 @@ void DrawImageRect(const TImage2DRef& image, float x, float y, float w, float h)
     Record(Draw2DKind::ImageRect, {x, y, w, h}).image = image;
     return;
   }
+  if (Invisible()) return;
   if (!image) return;
   const LayerState& s = State();
   const Transform t = MakeTransform(x + s.originX, y + s.originY);
@@ -535,6 +545,7 @@ void DrawSubImageRect(const TImage2DRef& image, float x, float y, float w, float
     op.addOrigin = addOrigin;
     return;
   }
+  if (Invisible()) return;
   // An empty source rectangle shows nothing (and would divide by zero).
   if (!image || sw == 0 || sh == 0) return;
   const LayerState& s = State();

@@ -5,7 +5,8 @@
 //   viewport and clip cover it, glOrtho(0, width, height, 0), no depth test,
 //   no culling, blending off, alpha test GL_GEQUAL 0.5. The blend mode is
 //   never changed afterwards: a pixel whose alpha is below 0.5 is not drawn,
-//   exactly 0.5 is drawn.
+//   exactly 0.5 is drawn. A layer draw at an alpha below 0.5 therefore
+//   sends nothing to GL (it is still recorded).
 // - State lives in memory and reads back; setters that only change state
 //   touch no GL. SetColor keeps the integers as given (GetColor gives them
 //   back unclamped); a draw clamps them to 0..255. Alpha is a float sent as
