@@ -61,9 +61,82 @@ void DeleteOrphans() {
 
 int32_t Clamp255(int32_t v) { return std::clamp(v, 0, 255); }
 
+// True while GL's alpha test drops every fragment whose alpha is below 0.5
+// (the layer's own test, unless someone changed it).
+bool AlphaTestHidesBelowHalf() {
+  if (glIsEnabled(GL_ALPHA_TEST) != GL_TRUE) return false;
+  GLint func = 0;
+  GLfloat ref = 0;
+  glGetIntegerv(GL_ALPHA_TEST_FUNC, &func);
+  glGetFloatv(GL_ALPHA_TEST_REF, &ref);
+  return (func == GL_GEQUAL || func == GL_GREATER) && ref >= 0.5f;
+}
+
 // A draw at an alpha below 0.5 leaves no pixel under the alpha test (an
 // image's texels scale the alpha down, never up), so it is not sent.
-bool Invisible() { return !(State().alpha >= 0.5f); }
+bool Invisible() { return !(State().alpha >= 0.5f) && AlphaTestHidesBelowHalf(); }
+
+// A raw shape between rawgl::Begin and rawgl::End is kept until its end and
+// sent only when one of its colours can pass the alpha test (or a vertex
+// comes before any colour of its own); otherwise only its last colour is
+// sent, which leaves GL's current colour as drawing it would. Any other
+// call while a shape is kept sends the shape first.
+struct RawShape {
+  enum Kind : uint8_t { Ub, B, F, Vi, Vf };
+  struct Cmd {
+    Kind kind;
+    float v[4];
+  };
+  bool kept = false;  // a shape is being kept, glBegin not sent yet
+  uint32_t mode = 0;
+  bool visible = false;
+  bool coloured = false;
+  std::vector<Cmd> cmds;
+};
+
+RawShape& Shape() {
+  static RawShape shape;
+  return shape;
+}
+
+void SendCmd(const RawShape::Cmd& c) {
+  switch (c.kind) {
+    case RawShape::Ub:
+      glColor4ub(static_cast<GLubyte>(c.v[0]), static_cast<GLubyte>(c.v[1]), static_cast<GLubyte>(c.v[2]),
+                 static_cast<GLubyte>(c.v[3]));
+      break;
+    case RawShape::B:
+      glColor4b(static_cast<GLbyte>(c.v[0]), static_cast<GLbyte>(c.v[1]), static_cast<GLbyte>(c.v[2]),
+                static_cast<GLbyte>(c.v[3]));
+      break;
+    case RawShape::F: glColor4f(c.v[0], c.v[1], c.v[2], c.v[3]); break;
+    case RawShape::Vi: glVertex2i(static_cast<GLint>(c.v[0]), static_cast<GLint>(c.v[1])); break;
+    case RawShape::Vf: glVertex2f(c.v[0], c.v[1]); break;
+  }
+}
+
+// Sends a kept shape's glBegin and its calls so far; later calls go to GL.
+void SendKeptShape() {
+  RawShape& r = Shape();
+  if (!r.kept) return;
+  r.kept = false;
+  glBegin(r.mode);
+  for (const RawShape::Cmd& c : r.cmds) SendCmd(c);
+}
+
+// Keeps a colour or vertex call of a kept shape; false when none is kept.
+bool KeepCmd(RawShape::Kind kind, float a, float b, float c, float d, bool visibleColour) {
+  RawShape& r = Shape();
+  if (!r.kept) return false;
+  if (kind == RawShape::Vi || kind == RawShape::Vf) {
+    if (!r.coloured) r.visible = true;  // drawn in a colour set before the shape
+  } else {
+    r.coloured = true;
+    r.visible = r.visible || visibleColour;
+  }
+  r.cmds.push_back({kind, {a, b, c, d}});
+  return true;
+}
 
 // Appends an op with the state resolved now.
 Draw2DOp& Record(Draw2DKind kind, std::vector<float> args) {
@@ -131,6 +204,7 @@ class DrawScope {
  public:
   explicit DrawScope(bool textured) {
     const LayerState& s = State();
+    SendKeptShape();
     DeleteOrphans();
     texturingWas_ = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
     if (textured) {
@@ -276,6 +350,7 @@ void Begin2D(int32_t width, int32_t height) {
   s.clipW = width;
   s.clipH = height;
   if (recording) return;
+  SendKeptShape();
   DeleteOrphans();
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
@@ -564,9 +639,19 @@ void Begin(uint32_t mode) {
     Record(Draw2DKind::GLBegin, {static_cast<float>(mode)});
     return;
   }
+  SendKeptShape();
   SendClip();
   glLineWidth(State().lineWidth);
-  glBegin(mode);
+  if (!AlphaTestHidesBelowHalf()) {
+    glBegin(mode);
+    return;
+  }
+  RawShape& r = Shape();
+  r.kept = true;
+  r.mode = mode;
+  r.visible = false;
+  r.coloured = false;
+  r.cmds.clear();
 }
 
 void End() {
@@ -574,15 +659,33 @@ void End() {
     Record(Draw2DKind::GLEnd, {});
     return;
   }
-  glEnd();
+  RawShape& r = Shape();
+  if (!r.kept) {
+    glEnd();
+    return;
+  }
+  if (r.visible) {
+    SendKeptShape();
+    glEnd();
+    return;
+  }
+  // Nothing of it can show: only its last colour is sent.
+  r.kept = false;
+  for (auto it = r.cmds.rbegin(); it != r.cmds.rend(); ++it)
+    if (it->kind != RawShape::Vi && it->kind != RawShape::Vf) {
+      SendCmd(*it);
+      break;
+    }
 }
 
+// The alphas that can pass the alpha test, with a margin for the
+// conversion to the fragment's alpha.
 void Color4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   if (recording) {
     Record(Draw2DKind::GLColor4ub, {float(r), float(g), float(b), float(a)});
     return;
   }
-  glColor4ub(r, g, b, a);
+  if (!KeepCmd(RawShape::Ub, r, g, b, a, a >= 127)) glColor4ub(r, g, b, a);
 }
 
 void Color4b(int8_t r, int8_t g, int8_t b, int8_t a) {
@@ -590,7 +693,7 @@ void Color4b(int8_t r, int8_t g, int8_t b, int8_t a) {
     Record(Draw2DKind::GLColor4b, {float(r), float(g), float(b), float(a)});
     return;
   }
-  glColor4b(r, g, b, a);
+  if (!KeepCmd(RawShape::B, r, g, b, a, a >= 63)) glColor4b(r, g, b, a);
 }
 
 void Color4f(float r, float g, float b, float a) {
@@ -598,7 +701,7 @@ void Color4f(float r, float g, float b, float a) {
     Record(Draw2DKind::GLColor4f, {r, g, b, a});
     return;
   }
-  glColor4f(r, g, b, a);
+  if (!KeepCmd(RawShape::F, r, g, b, a, !(a < 0.49f))) glColor4f(r, g, b, a);
 }
 
 void Vertex2i(int32_t x, int32_t y) {
@@ -606,6 +709,11 @@ void Vertex2i(int32_t x, int32_t y) {
     Record(Draw2DKind::GLVertex2i, {float(x), float(y)});
     return;
   }
+  // Kept as floats only when exact; otherwise the shape is sent first.
+  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  if (static_cast<double>(fx) == x && static_cast<double>(fy) == y && KeepCmd(RawShape::Vi, fx, fy, 0, 0, false))
+    return;
+  SendKeptShape();
   glVertex2i(x, y);
 }
 
@@ -614,7 +722,7 @@ void Vertex2f(float x, float y) {
     Record(Draw2DKind::GLVertex2f, {x, y});
     return;
   }
-  glVertex2f(x, y);
+  if (!KeepCmd(RawShape::Vf, x, y, 0, 0, false)) glVertex2f(x, y);
 }
 
 void Enable(uint32_t cap) {
@@ -622,6 +730,7 @@ void Enable(uint32_t cap) {
     Record(Draw2DKind::GLEnable, {static_cast<float>(cap)});
     return;
   }
+  SendKeptShape();
   glEnable(cap);
 }
 
@@ -630,6 +739,7 @@ void Disable(uint32_t cap) {
     Record(Draw2DKind::GLDisable, {static_cast<float>(cap)});
     return;
   }
+  SendKeptShape();
   glDisable(cap);
 }
 
@@ -638,6 +748,7 @@ void LineWidth(float width) {
     Record(Draw2DKind::GLLineWidth, {width});
     return;
   }
+  SendKeptShape();
   glLineWidth(width);
 }
 

@@ -112,8 +112,11 @@ void DrawSubImageRect(const TImage2DRef& image, float x, float y, float w, float
                       float sw, float sh, float hx, float hy, bool addOrigin);
 
 // ---- raw immediate-mode GL pass-through (recorded in recording form) ---------
-// Outside recording the calls go straight to GL; Begin first sends the
-// layer's clip rectangle and line width, which apply to raw shapes as well.
+// Outside recording the calls go to GL; Begin first sends the layer's clip
+// rectangle and line width, which apply to raw shapes as well. A shape none
+// of whose colours can pass the alpha test (all alphas below 0.5, with the
+// layer's test in force) is not drawn: only its last colour is sent, so GL's
+// current colour ends as drawing it would leave it.
 // Vertices are pixels of the drawing area, not moved by origin, handle,
 // scale or rotation.
 namespace rawgl {
