@@ -26,9 +26,11 @@ struct Context {
   uint64_t order = 0;  // opening order: the last window opened has the highest
 };
 
+// Never destroyed: GL objects held by globals are released at exit, after
+// static destructors have run, and still ask which contexts are open.
 std::map<TGraphics, Context>& Contexts() {
-  static std::map<TGraphics, Context> contexts;
-  return contexts;
+  static auto* contexts = new std::map<TGraphics, Context>;
+  return *contexts;
 }
 TGraphics current = 0;
 TGraphics next_handle = 1;
