@@ -2,9 +2,11 @@
 // the values each pass sends, and the state it leaves.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "demo_fixture.inc"
+#include "image.h"
 
 namespace {
 
@@ -204,6 +206,57 @@ TEST_F(DemoFrame, TextureViewShowsATargetInOneOfFourSlots) {
   EXPECT_TRUE(Near(ReadPixel(100, 32), 0, 0, 0)) << "left of the slots";
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
   glDeleteTextures(1, &other);
+}
+
+}  // namespace
+
+namespace {
+
+// An 800 x 640 texture read back as rows of RGBA floats.
+std::vector<float> ReadTexture(int32_t id) {
+  std::vector<float> px(800 * 640 * 4);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(id));
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, px.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return px;
+}
+
+void SaveTexture(const std::vector<float>& px, const std::string& path) {
+  PixmapRef map = CreatePixmap(800, 640, PixelFormat::RGB888);
+  for (int y = 0; y < 640; y++)
+    for (int x = 0; x < 800; x++)
+      for (int c = 0; c < 3; c++)
+        map->At(x, 639 - y)[c] =
+            static_cast<uint8_t>(std::lround(255 * std::clamp(px[(y * 800 + x) * 4 + c], 0.0f, 1.0f)));
+  EXPECT_TRUE(SavePixmapPNG(*map, FromUtf8(path)));
+}
+
+TEST_F(DemoFrame, TheThreeFauxLightsShowAsPoolsAtTheStart) {
+  ASSERT_GE(CurrentOrb, 0) << "model files";
+  // The first tick, with the eye inside the green light's sphere, and the
+  // ship settled on the ground three seconds later.
+  for (int ticks : {1, 180}) {
+    SCOPED_TRACE(ticks);
+    for (int i = 0; i < ticks; i++) ProcessInput();
+    const TEntity& eye = *Entity->Get(myCamera);
+    const float dx = eye.xPos - 4, dy = eye.yPos, dz = eye.zPos - 9;
+    EXPECT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 23) << "inside the green light";
+    DisplayFBO();
+    const std::vector<float> light = ReadTexture(fboSingle->texture_ids[0]);
+    if (ticks == 1) SaveTexture(light, TEST_BUILD_DIR "/demo-light-target.png");
+    // Pixels where one channel is clearly lit and half as much again as
+    // either other.
+    int dominant[3] = {};
+    for (size_t i = 0; i < light.size(); i += 4)
+      for (int c = 0; c < 3; c++) {
+        const float v = light[i + c], a = light[i + (c + 1) % 3], b = light[i + (c + 2) % 3];
+        dominant[c] += v > 0.1f && v > 1.5f * a && v > 1.5f * b;
+      }
+    EXPECT_GT(dominant[0], 1000) << "red pool";
+    EXPECT_GT(dominant[1], 1000) << "green pool";
+    EXPECT_GT(dominant[2], 1000) << "blue pool";
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ varying vec3 vCentre;
 varying vec4 vLight;
 varying float vReach;
 
+const float poolGain = 2.0;  // light at the centre of a pool, per unit of power
+
 // Every read is of this pixel's own texel: where the driver can, fetch it
 // without filtering.
 #ifdef GL_EXT_gpu_shader4
@@ -39,12 +41,19 @@ void main()
     vec4 material = AT(fbotex4);
     vec3 albedo = AT(fbotex0).rgb;
     vec3 dir = toLight / max(dist, 0.0001);
-    float diffuse = max(dot(normal, dir), 0.0);
+    // The lights stand on the ground, so their light grazes it: wrapped
+    // diffuse keeps the ground about them lit, falling to nothing only on
+    // faces turned right away.
+    float facing = dot(normal, dir);
+    float diffuse = clamp((facing + 1.0) * 0.5, 0.0, 1.0);
     vec3 toEye = normalize(gl_ModelViewMatrixInverse[3].xyz - position);
     float highlight = 0.0;
     vec3 between = dir + toEye;
-    if (diffuse > 0.0 && length(between) > 1e-6)
+    if (facing > 0.0 && length(between) > 1e-6)
         highlight = pow(max(dot(normal, normalize(between)), 0.0), max(material.g * 128.0, 1.0)) * material.r;
-    vec3 light = vLight.rgb * vLight.a * reach;
-    gl_FragColor = vec4((albedo * diffuse + highlight) * light, 1.0);
+    // The pool keeps the light's own colour on any ground: the surface
+    // colour only tints it.
+    vec3 tint = mix(albedo, vec3(1.0), 0.5);
+    vec3 light = vLight.rgb * (vLight.a * poolGain * reach * reach);
+    gl_FragColor = vec4((tint * diffuse + highlight) * light, 1.0);
 }
