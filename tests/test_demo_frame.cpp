@@ -274,7 +274,7 @@ struct Targets {
         sun(ReadTexture(t.texture_ids[3])) {}
 };
 
-class DemoShadows : public DemoFrame {
+class DemoPasses : public DemoFrame {
  protected:
   // Ground rising along z by slope per unit from base at z 0, bare of trees.
   static void SetRamp(float base, float slope) {
@@ -298,7 +298,7 @@ class DemoShadows : public DemoFrame {
   }
 };
 
-TEST_F(DemoShadows, SunlitGroundWithoutABlockerIsLitEvenAtGrazingAngles) {
+TEST_F(DemoPasses, SunlitGroundWithoutABlockerIsLitEvenAtGrazingAngles) {
   ASSERT_GE(myShip, 0) << "model files";
   GetModel(myShip)->castShadow = 0;
   // The sun stands 30 degrees above flat ground; the rising slopes turn the
@@ -336,7 +336,7 @@ TEST_F(DemoShadows, SunlitGroundWithoutABlockerIsLitEvenAtGrazingAngles) {
   }
 }
 
-TEST_F(DemoShadows, GroundBehindATreeIsDarkOnTheSideAwayFromTheSun) {
+TEST_F(DemoPasses, GroundBehindATreeIsDarkOnTheSideAwayFromTheSun) {
   ASSERT_GE(CurrentModel, 0) << "model files";
   SetRamp(2, 0);
   // One tree of the scene, three times its model's size, on cell (50, 103).
@@ -377,6 +377,30 @@ TEST_F(DemoShadows, GroundBehindATreeIsDarkOnTheSideAwayFromTheSun) {
   ASSERT_GT(towards, 50);
   EXPECT_LT(awayLight / away, 0.1) << "the tree's shadow";
   EXPECT_EQ(dimTowards, 0) << "the sun's side of the tree";
+}
+
+// The pass blends every target as it blends the colour target. The glass
+// blend (source colour, destination colour) over the ground shows in the
+// normal target as components above 1, which no unit normal has.
+TEST_F(DemoPasses, GlassBlendsIntoEveryTargetAsIntoTheColour) {
+  ASSERT_GE(CurrentMaterial, 0) << "model files";
+  ASSERT_EQ(GetModel(CurrentMaterial)->isGlass, 1);
+  SetRamp(2, 0);
+  Entity->AddModel(CurrentMaterial, 55, 2, 100, 0, 0, 0, 2);
+  Entity->SetInWorld(0);
+  for (int glass : {1, 0}) {
+    SCOPED_TRACE(glass);
+    GetModel(CurrentMaterial)->isGlass = glass;
+    Frame(60, 5, 100);
+    const Targets t(*fboTextures);
+    int blended = 0;
+    for (size_t i = 0; i < t.normal.size(); i += 4)
+      blended += std::max({t.normal[i], t.normal[i + 1], t.normal[i + 2]}) > 1.05f;
+    if (glass)
+      EXPECT_GT(blended, 200) << "the glass's draw blended into the normal target";
+    else
+      EXPECT_EQ(blended, 0) << "the alpha blend at alpha 1 writes the source";
+  }
 }
 
 }  // namespace
