@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   glFinish();
 
   std::vector<double> picks, frames;
-  int hits = 0;
+  int hits = 0, strays = 0;
   for (int i = 0; i < runs; ++i) {
     // Mouse positions over the middle of the sheet.
     const int mx = 200 + (i * 37) % 400, my = 420 + (i * 53) % 120;
@@ -98,6 +98,10 @@ int main(int argc, char** argv) {
     const auto b = Clock::now();
     picks.push_back(Ms(a, b));
     hits += id >= PickIdFaceBase;
+    // Every id names the background, an arrow or a face of the model.
+    const bool known = id == PickIdBackground || (id >= PickIdAxisX && id <= PickIdAxisZ) ||
+                       (id >= PickIdFaceBase && id < PickIdFaceBase + faces);
+    strays += known ? 0 : 1;
   }
   for (int i = 0; i < runs; ++i) {
     const auto a = Clock::now();
@@ -111,13 +115,15 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> rows(800 * 600 * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    for (int y = 0; y < 600; ++y) std::copy_n(&rows[static_cast<size_t>(599 - y) * 800 * 3], 800 * 3, map->Row(y));
+    if (map)
+      for (int y = 0; y < 600; ++y) std::copy_n(&rows[static_cast<size_t>(599 - y) * 800 * 3], 800 * 3, map->Row(y));
     if (!map || !SavePixmapPNG(*map, FromUtf8(save))) std::fprintf(stderr, "cannot write %s\n", save);
   }
   const char* threads = std::getenv("LP_NUM_THREADS");
   std::printf("pick benchmark: %d faces, 800 x 600 canvas, %d runs, LP_NUM_THREADS=%s, renderer %s\n", faces, runs,
               threads ? threads : "(unset)", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  std::printf("  %-14s %8.3f ms (%d of %d on a face)\n", "DrawGL3dPick", Median(picks), hits, runs);
+  std::printf("  %-14s %8.3f ms (%d of %d on a face, %d ids that name nothing)\n", "DrawGL3dPick", Median(picks),
+              hits, runs, strays);
   std::printf("  %-14s %8.3f ms (finished)\n", "DrawGL3d", Median(frames));
   FreeCanvas(canvas);
   return 0;

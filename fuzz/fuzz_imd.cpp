@@ -1,11 +1,7 @@
 // Reads arbitrary bytes as an IMD disk image.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "../tests/support/imdimage.h"
 #include "files.h"
@@ -22,18 +18,9 @@ std::string Directory() {
 
 }  // namespace
 
-namespace {
-// The file each input is written to, removed at exit.
-const std::string& InputPath() {
-  static const std::string path = "/tmp/fuzz_imd." + std::to_string(getpid()) + ".imd";
-  return path;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetPrintHook([](const std::string&) {});
-  InputPath();  // made before the exit handler, so it outlives it
-  std::atexit([] { std::remove(InputPath().c_str()); });
+  KeepCurrentFolder keep;
   InitIMDImportUnit();
   if (const char* dir = std::getenv("FUZZ_WRITE_SEEDS")) {
     imd::CmiDisk disk(24, Directory());
@@ -52,12 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = InputPath();
-  {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  const String p = FromUtf8(path);
+  const InputFile input("fuzz_imd", ".imd", data, size);
+  const String p = FromSystemName(input.path());
   ConvertIMDToBinary(p);
   const int32_t opened = OpenIMD(p);
   FuzzCheck(CMIRamDisk.size() == static_cast<size_t>(CMIRamDiskSize));

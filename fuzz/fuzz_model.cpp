@@ -1,23 +1,13 @@
 // Reads arbitrary bytes as a model file and checks that the store stays sound.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "files.h"
 #include "fuzzhelp.h"
 #include "models.h"
 
 namespace {
-
-// The file each input is written to, removed at exit.
-const std::string& InputPath() {
-  static const std::string path = "/tmp/fuzz_model." + std::to_string(getpid()) + ".3do";
-  return path;
-}
 
 int32_t BuildPrism(const char* name, int32_t r) {
   TBuildModel m;
@@ -85,8 +75,7 @@ void CheckStore() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetPrintHook([](const std::string&) {});
-  InputPath();  // made before the exit handler, so it outlives it
-  std::atexit([] { std::remove(InputPath().c_str()); });
+  KeepCurrentFolder keep;
   InitModelsUnit();
   if (const char* dir = std::getenv("FUZZ_WRITE_SEEDS")) {
     WriteSeeds(dir);
@@ -96,17 +85,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = InputPath();
-  {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  const InputFile input("fuzz_model", ".3do", data, size);
   // A fresh store now and then, so that loads keep finding room.
   if (ObjectCount > MaxModels / 2 || ModelData->VertexPos > MaxVertexes / 2 || ModelData->FacePos > MaxFaces / 2 ||
       ColorCount > MaxColors - 20)
     ResetModelsUnit();
   const int32_t before = ObjectCount;
-  const int32_t slot = ModelData->LoadModel(FromUtf8(path));
+  const int32_t slot = ModelData->LoadModel(FromSystemName(input.path()));
   FuzzCheck(slot == NoModel || (slot >= before && slot < ObjectCount));
   CheckStore();
   return 0;

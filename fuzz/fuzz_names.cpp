@@ -1,30 +1,28 @@
 // Reads arbitrary bytes as sampler files ("em1", "ebl") and as names for the
 // path functions and the file-type table.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "fuzzhelp.h"
 #include "imdimport.h"
 #include "mfolder.h"
 
 namespace {
-// The file each input is written to, removed at exit.
-const std::string& InputPath() {
-  static const std::string path = "/tmp/fuzz_names." + std::to_string(getpid());
-  return path;
+// The folder current when the run started: every input leaves it so.
+std::string& StartFolder() {
+  static std::string dir;
+  return dir;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetPrintHook([](const std::string&) {});
-  InputPath();  // made before the exit handler, so it outlives it
-  std::atexit([] { std::remove(InputPath().c_str()); });
-  InitMFolderUnit();
+  {
+    KeepCurrentFolder keep;  // the start-up makes the application folder current
+    InitMFolderUnit();
+  }
+  StartFolder() = CurrentFolder();
   if (const char* dir = std::getenv("FUZZ_WRITE_SEEDS")) {
     std::string em1(700, '\x01');
     em1.replace(467, 12, "Grand Piano ");
@@ -41,23 +39,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const std::string& path = InputPath();
   const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const String p = FromUtf8(path);
   switch (data[0] & 3) {
     case 0:
     case 1: {
-      std::ofstream(path, std::ios::binary) << body;
+      const InputFile input("fuzz_names", "", body);
       TMFolder folder;
-      const String alias = folder.GetFileAlias(p, u"alias", (data[0] & 3) == 0 ? FileKindEm1 : FileKindEbl);
+      const String alias = folder.GetFileAlias(FromSystemName(input.path()), u"alias",
+                                               (data[0] & 3) == 0 ? FileKindEm1 : FileKindEbl);
       FuzzCheck(alias.size() <= 5 + 3 + 32);
       break;
     }
-    case 2:
-      std::ofstream(path, std::ios::binary) << body;
-      FuzzCheck(OpenEMU1(p) == 1);
+    case 2: {
+      const InputFile input("fuzz_names", "", body);
+      FuzzCheck(OpenEMU1(FromSystemName(input.path())) == 1);
       FuzzCheck(CMIDataStart >= 0 && CMIDataStart <= CMIDataEnd);
       break;
+    }
     default: {
       // The name as 16-bit code units.
       String name;
@@ -70,5 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
   }
+  FuzzCheck(CurrentFolder() == StartFolder());
   return 0;
 }

@@ -61,6 +61,83 @@ void DeleteOrphans() {
 
 int32_t Clamp255(int32_t v) { return std::clamp(v, 0, 255); }
 
+// True while GL's alpha test drops every fragment whose alpha is below 0.5
+// (the layer's own test, unless someone changed it).
+bool AlphaTestHidesBelowHalf() {
+  if (glIsEnabled(GL_ALPHA_TEST) != GL_TRUE) return false;
+  GLint func = 0;
+  GLfloat ref = 0;
+  glGetIntegerv(GL_ALPHA_TEST_FUNC, &func);
+  glGetFloatv(GL_ALPHA_TEST_REF, &ref);
+  return (func == GL_GEQUAL || func == GL_GREATER) && ref >= 0.5f;
+}
+
+// A draw at an alpha below 0.5 leaves no pixel under the alpha test (an
+// image's texels scale the alpha down, never up), so it is not sent.
+bool Invisible() { return !(State().alpha >= 0.5f) && AlphaTestHidesBelowHalf(); }
+
+// A raw shape between rawgl::Begin and rawgl::End is kept until its end and
+// sent only when one of its colours can pass the alpha test (or a vertex
+// comes before any colour of its own); otherwise only its last colour is
+// sent, which leaves GL's current colour as drawing it would. Any other
+// call while a shape is kept sends the shape first.
+struct RawShape {
+  enum Kind : uint8_t { Ub, B, F, Vi, Vf };
+  struct Cmd {
+    Kind kind;
+    float v[4];
+  };
+  bool kept = false;  // a shape is being kept, glBegin not sent yet
+  uint32_t mode = 0;
+  bool visible = false;
+  bool coloured = false;
+  std::vector<Cmd> cmds;
+};
+
+RawShape& Shape() {
+  static RawShape shape;
+  return shape;
+}
+
+void SendCmd(const RawShape::Cmd& c) {
+  switch (c.kind) {
+    case RawShape::Ub:
+      glColor4ub(static_cast<GLubyte>(c.v[0]), static_cast<GLubyte>(c.v[1]), static_cast<GLubyte>(c.v[2]),
+                 static_cast<GLubyte>(c.v[3]));
+      break;
+    case RawShape::B:
+      glColor4b(static_cast<GLbyte>(c.v[0]), static_cast<GLbyte>(c.v[1]), static_cast<GLbyte>(c.v[2]),
+                static_cast<GLbyte>(c.v[3]));
+      break;
+    case RawShape::F: glColor4f(c.v[0], c.v[1], c.v[2], c.v[3]); break;
+    case RawShape::Vi: glVertex2i(static_cast<GLint>(c.v[0]), static_cast<GLint>(c.v[1])); break;
+    case RawShape::Vf: glVertex2f(c.v[0], c.v[1]); break;
+  }
+}
+
+// Sends a kept shape's glBegin and its calls so far; later calls go to GL.
+void SendKeptShape() {
+  RawShape& r = Shape();
+  if (!r.kept) return;
+  r.kept = false;
+  glBegin(r.mode);
+  for (const RawShape::Cmd& c : r.cmds) SendCmd(c);
+}
+
+// Keeps a colour or vertex call of a kept shape; false when none is kept.
+bool KeepCmd(RawShape::Kind kind, float a, float b, float c, float d, bool visibleColour) {
+  RawShape& r = Shape();
+  if (!r.kept) return false;
+  if (kind == RawShape::Vi || kind == RawShape::Vf) {
+    if (!r.coloured) r.visible = true;  // drawn in a colour set before the shape
+  } else {
+    r.coloured = true;
+    r.visible = r.visible || visibleColour;
+  }
+  r.cmds.push_back({kind, {a, b, c, d}});
+  return true;
+}
+
 // Appends an op with the state resolved now.
 Draw2DOp& Record(Draw2DKind kind, std::vector<float> args) {
   const LayerState& s = State();
@@ -127,6 +204,7 @@ class DrawScope {
  public:
   explicit DrawScope(bool textured) {
     const LayerState& s = State();
+    SendKeptShape();
     DeleteOrphans();
     texturingWas_ = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
     if (textured) {
@@ -156,7 +234,10 @@ class DrawScope {
 
 // ---- textures ---------------------------------------------------------------
 
+int64_t texturesMade = 0;
+
 GLuint UploadTexture(int32_t width, int32_t height, const uint8_t* rgba, bool filtered) {
+  ++texturesMade;
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return 0;
@@ -269,6 +350,7 @@ void Begin2D(int32_t width, int32_t height) {
   s.clipW = width;
   s.clipH = height;
   if (recording) return;
+  SendKeptShape();
   DeleteOrphans();
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
@@ -367,6 +449,7 @@ void Plot(float x, float y) {
     Record(Draw2DKind::Plot, {x, y});
     return;
   }
+  if (Invisible()) return;
   const LayerState& s = State();
   DrawScope scope(false);
   glPointSize(1);
@@ -380,6 +463,7 @@ void DrawLine(float x1, float y1, float x2, float y2, bool lastPixel) {
     Record(Draw2DKind::Line, {x1, y1, x2, y2}).lastPixel = lastPixel;
     return;
   }
+  if (Invisible()) return;
   const LayerState& s = State();
   const Transform t = MakeTransform(x1 + s.originX + 0.5f, y1 + s.originY + 0.5f);
   float ax, ay, bx, by;
@@ -404,6 +488,7 @@ void DrawRect(float x, float y, float w, float h) {
     Record(Draw2DKind::Rect, {x, y, w, h});
     return;
   }
+  if (Invisible()) return;
   const LayerState& s = State();
   const Transform t = MakeTransform(x + s.originX, y + s.originY);
   const float x0 = -s.handleX, y0 = -s.handleY, x1 = x0 + w, y1 = y0 + h;
@@ -426,6 +511,7 @@ void DrawText(const String& text, float x, float y) {
     Record(Draw2DKind::Text, {x, y}).text = text;
     return;
   }
+  if (Invisible()) return;
   if (text.empty()) return;
   const LayerState& s = State();
   const Transform t = MakeTransform(x + s.originX, y + s.originY);
@@ -505,6 +591,7 @@ void DrawImage(const TImage2DRef& image, float x, float y) {
     Record(Draw2DKind::Image, {x, y}).image = image;
     return;
   }
+  if (Invisible()) return;
   if (!image) return;
   const LayerState& s = State();
   const Transform t = MakeTransform(x + s.originX, y + s.originY);
@@ -517,6 +604,7 @@ void DrawImageRect(const TImage2DRef& image, float x, float y, float w, float h)
     Record(Draw2DKind::ImageRect, {x, y, w, h}).image = image;
     return;
   }
+  if (Invisible()) return;
   if (!image) return;
   const LayerState& s = State();
   const Transform t = MakeTransform(x + s.originX, y + s.originY);
@@ -532,6 +620,7 @@ void DrawSubImageRect(const TImage2DRef& image, float x, float y, float w, float
     op.addOrigin = addOrigin;
     return;
   }
+  if (Invisible()) return;
   // An empty source rectangle shows nothing (and would divide by zero).
   if (!image || sw == 0 || sh == 0) return;
   const LayerState& s = State();
@@ -550,9 +639,19 @@ void Begin(uint32_t mode) {
     Record(Draw2DKind::GLBegin, {static_cast<float>(mode)});
     return;
   }
+  SendKeptShape();
   SendClip();
   glLineWidth(State().lineWidth);
-  glBegin(mode);
+  if (!AlphaTestHidesBelowHalf()) {
+    glBegin(mode);
+    return;
+  }
+  RawShape& r = Shape();
+  r.kept = true;
+  r.mode = mode;
+  r.visible = false;
+  r.coloured = false;
+  r.cmds.clear();
 }
 
 void End() {
@@ -560,15 +659,33 @@ void End() {
     Record(Draw2DKind::GLEnd, {});
     return;
   }
-  glEnd();
+  RawShape& r = Shape();
+  if (!r.kept) {
+    glEnd();
+    return;
+  }
+  if (r.visible) {
+    SendKeptShape();
+    glEnd();
+    return;
+  }
+  // Nothing of it can show: only its last colour is sent.
+  r.kept = false;
+  for (auto it = r.cmds.rbegin(); it != r.cmds.rend(); ++it)
+    if (it->kind != RawShape::Vi && it->kind != RawShape::Vf) {
+      SendCmd(*it);
+      break;
+    }
 }
 
+// The alphas that can pass the alpha test, with a margin for the
+// conversion to the fragment's alpha.
 void Color4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   if (recording) {
     Record(Draw2DKind::GLColor4ub, {float(r), float(g), float(b), float(a)});
     return;
   }
-  glColor4ub(r, g, b, a);
+  if (!KeepCmd(RawShape::Ub, r, g, b, a, a >= 127)) glColor4ub(r, g, b, a);
 }
 
 void Color4b(int8_t r, int8_t g, int8_t b, int8_t a) {
@@ -576,7 +693,7 @@ void Color4b(int8_t r, int8_t g, int8_t b, int8_t a) {
     Record(Draw2DKind::GLColor4b, {float(r), float(g), float(b), float(a)});
     return;
   }
-  glColor4b(r, g, b, a);
+  if (!KeepCmd(RawShape::B, r, g, b, a, a >= 63)) glColor4b(r, g, b, a);
 }
 
 void Color4f(float r, float g, float b, float a) {
@@ -584,7 +701,7 @@ void Color4f(float r, float g, float b, float a) {
     Record(Draw2DKind::GLColor4f, {r, g, b, a});
     return;
   }
-  glColor4f(r, g, b, a);
+  if (!KeepCmd(RawShape::F, r, g, b, a, !(a < 0.49f))) glColor4f(r, g, b, a);
 }
 
 void Vertex2i(int32_t x, int32_t y) {
@@ -592,6 +709,11 @@ void Vertex2i(int32_t x, int32_t y) {
     Record(Draw2DKind::GLVertex2i, {float(x), float(y)});
     return;
   }
+  // Kept as floats only when exact; otherwise the shape is sent first.
+  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  if (static_cast<double>(fx) == x && static_cast<double>(fy) == y && KeepCmd(RawShape::Vi, fx, fy, 0, 0, false))
+    return;
+  SendKeptShape();
   glVertex2i(x, y);
 }
 
@@ -600,7 +722,7 @@ void Vertex2f(float x, float y) {
     Record(Draw2DKind::GLVertex2f, {x, y});
     return;
   }
-  glVertex2f(x, y);
+  if (!KeepCmd(RawShape::Vf, x, y, 0, 0, false)) glVertex2f(x, y);
 }
 
 void Enable(uint32_t cap) {
@@ -608,6 +730,7 @@ void Enable(uint32_t cap) {
     Record(Draw2DKind::GLEnable, {static_cast<float>(cap)});
     return;
   }
+  SendKeptShape();
   glEnable(cap);
 }
 
@@ -616,6 +739,7 @@ void Disable(uint32_t cap) {
     Record(Draw2DKind::GLDisable, {static_cast<float>(cap)});
     return;
   }
+  SendKeptShape();
   glDisable(cap);
 }
 
@@ -624,6 +748,7 @@ void LineWidth(float width) {
     Record(Draw2DKind::GLLineWidth, {width});
     return;
   }
+  SendKeptShape();
   glLineWidth(width);
 }
 
@@ -635,3 +760,5 @@ void Draw2DRecord(bool on) { recording = on; }
 bool Draw2DRecording() { return recording; }
 const std::vector<Draw2DOp>& Draw2DLog() { return Log(); }
 void ClearDraw2DLog() { Log().clear(); }
+
+int64_t Draw2DTexturesMade() { return texturesMade; }

@@ -5,7 +5,8 @@
 //   viewport and clip cover it, glOrtho(0, width, height, 0), no depth test,
 //   no culling, blending off, alpha test GL_GEQUAL 0.5. The blend mode is
 //   never changed afterwards: a pixel whose alpha is below 0.5 is not drawn,
-//   exactly 0.5 is drawn.
+//   exactly 0.5 is drawn. A layer draw at an alpha below 0.5 therefore
+//   sends nothing to GL (it is still recorded).
 // - State lives in memory and reads back; setters that only change state
 //   touch no GL. SetColor keeps the integers as given (GetColor gives them
 //   back unclamped); a draw clamps them to 0..255. Alpha is a float sent as
@@ -111,8 +112,11 @@ void DrawSubImageRect(const TImage2DRef& image, float x, float y, float w, float
                       float sw, float sh, float hx, float hy, bool addOrigin);
 
 // ---- raw immediate-mode GL pass-through (recorded in recording form) ---------
-// Outside recording the calls go straight to GL; Begin first sends the
-// layer's clip rectangle and line width, which apply to raw shapes as well.
+// Outside recording the calls go to GL; Begin first sends the layer's clip
+// rectangle and line width, which apply to raw shapes as well. A shape none
+// of whose colours can pass the alpha test (all alphas below 0.5, with the
+// layer's test in force) is not drawn: only its last colour is sent, so GL's
+// current colour ends as drawing it would leave it.
 // Vertices are pixels of the drawing area, not moved by origin, handle,
 // scale or rotation.
 namespace rawgl {
@@ -153,3 +157,7 @@ void Draw2DRecord(bool on);
 bool Draw2DRecording();
 const std::vector<Draw2DOp>& Draw2DLog();
 void ClearDraw2DLog();
+
+// Number of textures the layer has made (font and images, every context),
+// for benchmarks that check a frame makes none.
+int64_t Draw2DTexturesMade();

@@ -149,12 +149,20 @@ void PostWindowEvent(const SDL_Event& e) {
   }
 }
 
+bool QueueHasRoom() { return static_cast<int32_t>(St().queue.size()) < kEventQueueSize; }
+
+// Window-system events are taken only while the queue has room for them
+// (each posts one event at most); the rest wait in the window system's own
+// queue for the next poll, so none is lost on the way in.
 void PumpWindowEvents() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) PostWindowEvent(e);
+  while (QueueHasRoom() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) PostWindowEvent(e);
   State& s = St();
-  if (s.focus_lost_from != 0 && !SDL_GetKeyboardFocus()) {
+  // A focus loss is decided once all pending input is read.
+  if (s.focus_lost_from != 0 && QueueHasRoom() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
+      !SDL_GetKeyboardFocus()) {
     s.app_active = false;
     PostEvent(AppSuspendEvent, s.focus_lost_from > 0 ? s.focus_lost_from : 0);
     s.focus_lost_from = 0;

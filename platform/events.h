@@ -6,9 +6,11 @@
 // - An event carries id, source, data, modifier mask and a position in pixels
 //   of the drawing area from its top-left corner.
 // - PollEvent never waits: it first moves the window system's pending input
-//   into the queue (when a window is open), then posts the ticks of the
-//   timers that fell due, then takes the oldest event, makes it current and
-//   returns its id (0 when none waits). WaitEvent polls until an event comes.
+//   into the queue (when a window is open) for as long as the queue has
+//   room, leaving the rest waiting in the window system for later polls (so
+//   no input is lost), then posts the ticks of the timers that fell due,
+//   then takes the oldest event, makes it current and returns its id (0 when
+//   none waits). WaitEvent polls until an event comes.
 // - Key codes are Windows virtual-key codes below 256; the modifier mask is
 //   the sum of 1 shift, 2 control, 4 option, 8 command; mouse buttons are
 //   1 left, 2 right, 3 other.

@@ -34,13 +34,31 @@ TGraphics current = 0;
 TGraphics next_handle = 1;
 uint64_t next_order = 1;
 
+// Video drivers whose windows appear on a display.
+bool ShowsWindows(const char* driver) {
+  if (!driver) return false;
+  const std::string name = driver;
+  return name == "x11" || name == "wayland";
+}
+
 bool InitVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // A close request is the window's own event, not a second quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return false;
+  // Without a display SDL falls back to drivers that draw off screen; a
+  // window nobody can see is no window.
+  if (!ShowsWindows(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  // Input arrives as key events only: text events would just fill SDL's
+  // queue while ours is full.
+  SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
+  SDL_EventState(SDL_TEXTEDITING, SDL_IGNORE);
+  return true;
 }
 
 // The executable's file name: the title until the program sets one.
@@ -61,9 +79,7 @@ std::string ProgramName() {
 }  // namespace
 
 TGraphics GLGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz, int32_t flags) {
-  if (!InitVideo()) {
-    Fail(std::string("Unable to open a window: ") + SDL_GetError());
-  }
+  if (!InitVideo()) Fail("Unable to open a window: there is no display");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -154,6 +170,23 @@ void SetGraphics(TGraphics g) {
 }
 
 TGraphics CurrentGraphics() { return current; }
+
+bool GraphicsOpen(TGraphics g) { return Contexts().count(g) != 0; }
+
+bool WithGraphics(TGraphics g, const std::function<void()>& fn) {
+  if (!GraphicsOpen(g)) return false;
+  const TGraphics before = current;
+  if (before != g) SetGraphics(g);
+  fn();
+  if (before == g) return true;
+  if (GraphicsOpen(before)) {
+    SetGraphics(before);
+  } else {
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    current = 0;
+  }
+  return true;
+}
 
 void CloseGraphics(TGraphics g) {
   auto it = Contexts().find(g);

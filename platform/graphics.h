@@ -6,9 +6,12 @@
 //   OpenGL context and makes it current. depth 0: a titled, closable, centred
 //   window. flags: GRAPHICS_BACKBUFFER (2) double buffering, GRAPHICS_DEPTHBUFFER
 //   (8) a 24-bit depth buffer; 10 is both. GRAPHICS_HIDDEN keeps the window
-//   unmapped (tests). Returns a context handle (> 0). A window or context
-//   that cannot be made prints one line that says why and ends the program
-//   with exit status 1. Opening a window enables polled input (events.h).
+//   unmapped (tests). Returns a context handle (> 0). Only a window system
+//   that shows windows on a display (X11, Wayland) is taken: without one,
+//   one line says there is no display and the program ends with exit status
+//   1. A window or context that cannot be made prints one line that says why
+//   and ends the program the same way. Opening a window enables polled input
+//   (events.h).
 // - InitGLExtensions initialises the GL extension entry points (GLEW) for the
 //   current context; false when that fails.
 // - Flip shows the back buffer; with a nonzero hertz it then waits out the rest
@@ -20,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "runtime.h"
 
@@ -45,6 +49,13 @@ int32_t GraphicsHeight();
 void SetWindowTitle(const String& title);  // the current context's window
 void SetGraphicsTitle(TGraphics g, const String& title);
 String GraphicsTitle(TGraphics g);
+// True while g names an open context.
+bool GraphicsOpen(TGraphics g);
+// Runs fn with context g current, then makes current again the context that
+// was current before (none when none was). GL objects are deleted this way,
+// in the context that made them. When g is no longer open fn does not run
+// (its objects went with it) and the result is false.
+bool WithGraphics(TGraphics g, const std::function<void()>& fn);
 // The most recently opened context that is still open (0 when none).
 TGraphics LastGraphics();
 

@@ -51,7 +51,11 @@ int32_t TMColor::GetBlue() const { return b; }
 
 int32_t TMColor::SetName(const String& name) {
   const auto& index = NameIndex();
-  const auto it = index.find(Lower(name));
+  // Lowered into a kept buffer: buttons name a colour on every draw.
+  static String lowered;
+  lowered.assign(name);
+  for (char16_t& c : lowered) c = LowerChar(c);
+  const auto it = index.find(lowered);
   if (it == index.end()) return SetCol(255, 255, 255);
   const TNamedColor& c = NamedColors[it->second];
   return SetCol(c.r, c.g, c.b);

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "graphics.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -120,6 +122,7 @@ int32_t TFBOTexture::Init(int32_t width, int32_t height) {
   glEnable(GL_TEXTURE_2D);
   GLuint ids[MAX_OUTPUT_TEXTURES] = {};
   glGenTextures(MAX_OUTPUT_TEXTURES, ids);
+  context = CurrentGraphics();
   for (int32_t i = 0; i < MAX_OUTPUT_TEXTURES; i++) {
     texture_ids[i] = static_cast<int32_t>(ids[i]);
     glBindTexture(GL_TEXTURE_2D, ids[i]);
@@ -146,13 +149,16 @@ int32_t TFBOTexture::bindToShader(TGLShader& shader) {
 }
 
 int32_t TFBOTexture::Shutdown() {
-  for (int32_t id : texture_ids) {
-    if (id < 0) continue;
-    const GLuint name = Name(id);
-    glDeleteTextures(1, &name);
-  }
-  const GLuint depth = Name(depthBuffer);
-  glDeleteTextures(1, &depth);
+  // In the context that made the textures; they went with it when it closed.
+  WithGraphics(context, [this] {
+    for (int32_t id : texture_ids) {
+      if (id < 0) continue;
+      const GLuint name = Name(id);
+      glDeleteTextures(1, &name);
+    }
+    const GLuint depth = Name(depthBuffer);
+    glDeleteTextures(1, &depth);
+  });
   return 0;
 }
 

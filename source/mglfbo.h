@@ -30,6 +30,7 @@ class TFBOTexture {
   static constexpr int32_t MAX_OUTPUT_TEXTURES = 5;
   int32_t texture_ids[MAX_OUTPUT_TEXTURES] = {0, 0, 0, 0, 0};
   int32_t depthBuffer = 0;
+  int32_t context = 0;  // the context the textures were made in
 
   virtual ~TFBOTexture() = default;
   virtual int32_t Init(int32_t width, int32_t height);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files.h"
+#include "graphics.h"
 
 void InitMGLShaderUnit() {
   static bool done = false;
@@ -36,7 +37,15 @@ String Prefix(int32_t kind) {
 }  // namespace
 
 TGLShader::~TGLShader() {
-  if (ProgramObject != 0 && glDeleteObjectARB) glDeleteObjectARB(Handle(ProgramObject));
+  if (ProgramObject == 0 || !glDeleteObjectARB) return;
+  const GLhandleARB program = Handle(ProgramObject);
+  WithGraphics(Context, [program] { glDeleteObjectARB(program); });
+}
+
+void TGLShader::MakeProgram() {
+  if (ProgramObject != 0) return;
+  ProgramObject = FromHandle(glCreateProgramObjectARB());
+  Context = CurrentGraphics();
 }
 
 TGLShader* TGLShader::Load(const String& vertexPath, const String& fragmentPath) {
@@ -59,7 +68,7 @@ TGLShader* TGLShader::Load(const String& vertexPath, const String& fragmentPath)
 }
 
 TGLShader* TGLShader::Compile(const String& vertexSource, const String& fragmentSource) {
-  if (ProgramObject == 0) ProgramObject = FromHandle(glCreateProgramObjectARB());
+  MakeProgram();
   const int32_t shaders[2] = {FromHandle(glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB)),
                               FromHandle(glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB))};
   const String* texts[2] = {&vertexSource, &fragmentSource};
@@ -81,7 +90,7 @@ TGLShader* TGLShader::Compile(const String& vertexSource, const String& fragment
 }
 
 TGLShader* TGLShader::link() {
-  if (ProgramObject == 0) ProgramObject = FromHandle(glCreateProgramObjectARB());
+  MakeProgram();
   Print(S("Linking") + String(1, char16_t(0x2026)));
   glLinkProgramARB(Handle(ProgramObject));
   if (_CheckForErrors(ProgramObject, ErrorMessage, 0) != 0) {
@@ -214,14 +223,51 @@ int32_t TGLShader::_CheckForErrors(int32_t handle, String& message, int32_t isCo
   return -1;
 }
 
+namespace {
+
+// Mesa's layout: "0:12(5): error: message" (source string, line, column,
+// severity), or "error: message" where the log names no place.
+bool ParseMesaLog(const String& log, int32_t& line, String& message) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < log.size() && log[i] >= u'0' && log[i] <= u'9') ++i;
+    return i > from;
+  };
+  auto skip = [&](const char* text) {
+    const String t = S(text);
+    if (log.compare(i, t.size(), t) != 0) return false;
+    i += t.size();
+    return true;
+  };
+  int32_t at = 0;
+  if (digits()) {
+    if (!skip(":")) return false;
+    const size_t from = i;
+    if (!digits()) return false;
+    at = StringToInt(log.substr(from, i - from));
+    if (!skip("(") || !digits() || !skip("): ")) return false;
+  }
+  if (!skip("error: ") && !skip("warning: ")) return false;
+  line = at;
+  message = log.substr(i);
+  return true;
+}
+
+}  // namespace
+
 void TGLShader::ParseInfoLog(const String& log, int32_t& line, String& message) {
-  // "ERROR: 0:12: message": the first nine characters name the severity and
-  // source string; then the line number, a colon and a blank.
-  const String rest = log.size() > 9 ? log.substr(9) : String();
-  const int32_t colon = Instr(rest, S(":"));
-  line = colon > 1 ? StringToInt(Left(rest, colon - 1)) : 0;
-  const size_t drop = static_cast<size_t>(colon) + 1;
-  message = rest.size() > drop ? rest.substr(drop) : String();
+  if (!ParseMesaLog(log, line, message)) {
+    // "ERROR: 0:12: message": the first nine characters name the severity
+    // and source string; then the line number, a colon and a blank.
+    const String rest = log.size() > 9 ? log.substr(9) : String();
+    const int32_t colon = Instr(rest, S(":"));
+    line = colon > 1 ? StringToInt(Left(rest, colon - 1)) : 0;
+    const size_t drop = static_cast<size_t>(colon) + 1;
+    message = rest.size() > drop ? rest.substr(drop) : String();
+  }
+  // The log's last line end would print as an empty console line.
+  while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r')) message.pop_back();
 }
 
 int32_t TGLShader::CheckCompability() {

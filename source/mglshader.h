@@ -19,10 +19,13 @@ class TGLShader {
   int32_t ErrorShader = -1;   // -1 none, 0 vertex, 1 fragment, 2 link, 3 uniform
   int32_t ErrorLine = -1;     // line number from the last failing log
   String ErrorMessage;
+  int32_t Context = 0;        // the context the program was made in
 
   TGLShader() = default;
   TGLShader(const TGLShader&) = delete;
   TGLShader& operator=(const TGLShader&) = delete;
+  // Deletes the program in the context that made it (nothing when that
+  // context is closed: the program went with it).
   virtual ~TGLShader();
 
   // Prints "Compiling ..." and compiles both files; null when a file cannot
@@ -57,7 +60,9 @@ class TGLShader {
   // -1 when the compile (isCompile != 0) or link status is bad: message and
   // ErrorLine are then taken from the info log; 0 when good.
   int32_t _CheckForErrors(int32_t handle, String& message, int32_t isCompile);
-  // The line number and message of an info log, as _CheckForErrors takes them.
+  // The line number and message of an info log, as _CheckForErrors takes
+  // them: "ERROR: 0:12: message", or Mesa's "0:12(5): error: message" and
+  // "error: message"; without the log's final line end.
   static void ParseInfoLog(const String& log, int32_t& line, String& message);
 
   // 1 when the current GL can run these programs.
@@ -66,6 +71,8 @@ class TGLShader {
   static int32_t CheckCompability(const char* extensions, const char* version);
 
  private:
+  // Creates the program object if none, in the current context.
+  void MakeProgram();
   // Looks the uniform up and sends it; records the failure when missing.
   template <typename Send>
   int32_t SetUniform(const String& name, int32_t prefixKind, Send send);

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "graphics.h"
+
 void InitMGLTextureUnit() {
   static bool done = false;
   if (done) return;
@@ -56,6 +58,7 @@ int32_t TGLTexture::ConvertToTexture() {
   GLuint id = 0;
   glGenTextures(1, &id);
   name = static_cast<int32_t>(id);
+  context = CurrentGraphics();
   glBindTexture(GL_TEXTURE_2D, id);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -65,7 +68,7 @@ int32_t TGLTexture::ConvertToTexture() {
 int32_t TGLTexture::Discard() {
   if (name != 0) {
     const GLuint id = static_cast<GLuint>(name);
-    glDeleteTextures(1, &id);
+    WithGraphics(context, [id] { glDeleteTextures(1, &id); });
   }
   name = 0;
   image = nullptr;

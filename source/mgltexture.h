@@ -27,6 +27,7 @@ class TGLTexture {
  public:
   PixmapRef image;   // the image as last loaded and converted; null when none
   int32_t name = 0;  // GL texture name; 0 when none
+  int32_t context = 0;  // the context the texture was made in
 
   TGLTexture() = default;
   TGLTexture(const TGLTexture&) = delete;
@@ -42,7 +43,8 @@ class TGLTexture {
   virtual int32_t LoadI(const String& path);
   // A new texture name in name, bound on the active unit, nearest filtering.
   virtual int32_t ConvertToTexture();
-  // Deletes the texture and forgets it and the pixel map.
+  // Deletes the texture (in the context that made it; nothing when that
+  // context is closed) and forgets it and the pixel map.
   virtual int32_t Discard();
   // The texture on the given unit and the sampler set to the unit number;
   // the shader must be the current program.

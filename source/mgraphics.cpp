@@ -73,11 +73,19 @@ const CodeColor kCodeColors[ColorCodeCount] = {
 
 bool ColorOfCode(int32_t n, TMColor& c) {
   if (n < 1 || n > ColorCodeCount) return false;
-  const CodeColor& k = kCodeColors[n - 1];
-  if (k.name)
-    c.SetName(k.name);
-  else
-    c.SetCol(k.r, k.g, k.b);
+  // The named codes resolved once, so that a code costs no string work.
+  static const std::vector<TMColor> resolved = [] {
+    std::vector<TMColor> v(ColorCodeCount);
+    for (int32_t i = 0; i < ColorCodeCount; ++i) {
+      const CodeColor& k = kCodeColors[i];
+      if (k.name)
+        v[i].SetName(k.name);
+      else
+        v[i].SetCol(k.r, k.g, k.b);
+    }
+    return v;
+  }();
+  c.Copy(resolved[n - 1]);
   return true;
 }
 
@@ -265,5 +273,6 @@ void ResetMGraphicsUnit() {
   ImageFont.reset();
   ImageFont2.reset();
   Reset2DState();
+  Images.reset();  // made again, with its console line, by the next lookup
   for (void (*reset)() : KitResets()) reset();
 }

@@ -43,13 +43,18 @@ TextSize SizeOf(int32_t style, int32_t align, int64_t tw, int64_t th) {
 int32_t MText(int32_t x, int32_t y, int32_t w, int32_t h, int32_t style, int32_t align, const String& text,
               int32_t /*state*/) {
   int64_t X = x, Y = y;
-  String body = text, prefix;
+  // The text past a prefix goes to a kept buffer, so that drawing a
+  // control's text every frame makes no string.
+  static String rest;
+  String prefix;
   const bool stacked = Has(style, TextStackedPrefix);
-  if (stacked || Has(style, TextPrefix)) {
-    prefix = Left(body, 2);
-    body = Right(body, static_cast<int32_t>(body.size()) - 2);
+  const bool prefixed = stacked || Has(style, TextPrefix);
+  if (prefixed) {
+    prefix = Left(text, 2);
+    rest.assign(text, prefix.size(), String::npos);
     if (stacked) X += 11;
   }
+  const String& body = prefixed ? rest : text;
   if (Has(style, TextRaise)) Y -= 8;
 
   int64_t th = TextHeight(body), tw = TextWidth(body);

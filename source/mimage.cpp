@@ -12,7 +12,7 @@ namespace {
 // A pixel map from a PNG file; null for a missing file or any other format.
 PixmapRef LoadPng(const String& path) {
   if (path.empty()) return nullptr;
-  std::FILE* f = std::fopen(Utf8(path).c_str(), "rb");
+  std::FILE* f = std::fopen(SystemName(path).c_str(), "rb");
   if (!f) return nullptr;
   uint8_t signature[8];
   const size_t n = std::fread(signature, 1, sizeof signature, f);

@@ -318,3 +318,65 @@ int32_t RotateScaleModel(int32_t model, float px, float py, float pz, float r1a,
                          float r2b, float r2c, float sx, float sy, float sz, float zoom);
 int32_t RotateScaleModelNormals(float px, float py, float pz, float ax, float ay, float az, float nx, float ny,
                                 float nz);
+
+// ---- editor: 2D model views ------------------------------------------------------------
+// Front, side and top panes and a small 3D pane drawn with the 2D layer. Each
+// view projects RVertexes (pixels relative to the pane's origin (ox, oy))
+// into AVertexes (x, y in pixels of the drawing area; z is not written) and
+// draws the model's visible faces. A group model is drawn member by member,
+// each placed by RotateScaleModel with the view's zoom; a member naming an
+// empty slot, a group or a model whose ranges lie outside the arrays draws
+// nothing. A figure model is drawn as the reference figure "ergo.png" placed
+// by the corners of its first two faces; without those faces or the image it
+// draws no image. Faces whose corners lie outside Vertexes, or (where colours
+// are drawn) whose palette numbers lie outside Colors, are skipped. The views
+// leave the 2D layer's colour and alpha as their last step set them.
+
+// Draw styles of DrawModel; any other value draws no faces.
+constexpr int32_t DrawStyleMarked = 0;  // edges at alpha 0.4, corner marks at alpha 1
+constexpr int32_t DrawStyleWire = 1;    // edges at the current alpha
+constexpr int32_t DrawStyleFill = 2;    // filled triangles, corner alphas halved
+
+// Projections of the 3D pane (CurrentViewType); any other value projects
+// nothing and leaves AVertexes as they were.
+constexpr int32_t ViewOblique = 0;
+constexpr int32_t ViewOrtho = 1;
+constexpr int32_t ViewPerspective = 2;
+
+// The reference figure: two parts side by side in one image.
+constexpr float ErgoFrontX = 0, ErgoFrontW = 1035, ErgoSideX = 1036, ErgoSideW = 421, ErgoHeight = 1552;
+
+int32_t DrawModelFront(int32_t model, int32_t ox, int32_t oy, int32_t showNumbers, int32_t style, float zoom);
+int32_t DrawModelLeft(int32_t model, int32_t ox, int32_t oy, int32_t showNumbers, int32_t style, float zoom);
+// Object and group models only.
+int32_t DrawModelTop(int32_t model, int32_t ox, int32_t oy, int32_t showNumbers, int32_t style, float zoom);
+// In ViewOblique the z of each RVertexes entry becomes minus the vertex's z.
+int32_t DrawModel3d(int32_t model, int32_t ox, int32_t oy);
+// Visible faces in a draw style; grey dots at every vertex when
+// ShowVertexNumbers and showPoints are nonzero.
+int32_t DrawModel(int32_t model, int32_t showPoints, int32_t style);
+// Filled faces at full palette alpha with darker edges.
+int32_t DrawModelfilled(int32_t model);
+// Yellow wire frame.
+int32_t DrawModelLine(int32_t model);
+// Square outline of half-size s around (x, y).
+int32_t PlotVertex(int32_t x, int32_t y, int32_t s);
+
+// ---- editor: selection display and bounds ---------------------------------------------
+// ShowSelection marks the selection over the last 2D view of the model and
+// gathers the bounds: VertexMin/VertexMax from the points' RVertexes
+// positions, RVertexMin/RVertexMax from the Vertexes positions of the points
+// that set them (ties keep the earlier point), mid points by SetVertexMid.
+// ShowSelection, SelectVertex and ResetMinMax on a slot that EditorModel
+// refuses, or on a model without vertices, change nothing and draw nothing.
+// Weights above 1 are marked as weight 1.
+
+int32_t ShowSelection(int32_t model);
+// Marks flagged corners and selected or weighted vertices and gathers them
+// (weighted vertices only above 0.9); 1 when it gathered a point, else 0.
+int32_t SelectVertex(int32_t model);
+// Bounds = the model's first vertex (Vertexes into the Vertex bounds,
+// RVertexes into the RVertex bounds), VertexSelect = 0.
+int32_t ResetMinMax(int32_t model);
+int32_t SetVertexMinMax(float ax, float ay, float az, float bx, float by, float bz);
+int32_t SetVertexMid();

@@ -312,6 +312,10 @@ class AvrelWindow : public ::testing::Test {
   }
   void TearDown() override {
     if (g_) CloseGraphics(g_);
+    // Closing the window loses the focus: that event is taken here, so that
+    // it does not reach a later test of this process.
+    while (PollEvent() != 0) {
+    }
     ResetEvents();
   }
   TGraphics g_ = 0;

@@ -111,10 +111,11 @@ TEST(CanvasDisplayDeathTest, WithoutADisplayOneLineAndExitStatusOne) {
       {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        unsetenv("XDG_RUNTIME_DIR");
         dup2(STDERR_FILENO, STDOUT_FILENO);
         CreateCanvas(0, 0, 64, 64, 0, GRAPHICS_HIDDEN);
       },
-      ::testing::ExitedWithCode(1), "Unable to [^\\n]+");
+      ::testing::ExitedWithCode(1), "Unable to open a window: there is no display\r?\n");
 }
 
 TEST_F(Canvas, BesideAWindowItStandsAtItsPlaceInTheParent) {

@@ -378,6 +378,20 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
   CloseAndExpectSuccess(demo);
 }
 
+// 10,000 key events as fast as the X server takes them, with the window's
+// close request in the middle: the close still ends the program.
+TEST(DemoEndToEnd, ACloseDuringABurstOfKeysEndsTheProgram) {
+  TempDir tmp;
+  Demo demo(kDemo, Utf8(tmp.Root()));
+  ASSERT_GT(demo.pid(), 0);
+  ASSERT_TRUE(demo.WaitForLine("progmain", kStartTimeoutMs)) << Lines(demo.Lines()) << demo.Errors();
+  const uint32_t window = demo.Window();
+  ASSERT_NE(window, 0u) << "no window";
+  ASSERT_TRUE(SendKeyBurst(window, "Down", 5000, 5001));
+  ASSERT_TRUE(demo.Exited(60000)) << "the close request was lost in the burst";
+  EXPECT_EQ(demo.status(), 0) << demo.Errors();
+}
+
 TEST(DemoEndToEnd, ShadersBesideTheProgramAreTheFirstFallback) {
   TempDir tmp;
   const std::string root = Utf8(tmp.Root());
@@ -451,11 +465,56 @@ TEST(DemoEndToEnd, ABrokenShaderEndsTheProgramWithItsErrorLines) {
   ASSERT_GE(compiling, 0) << Lines(lines);
   EXPECT_EQ(Find(lines, "Shader linked OK", compiling), -1) << Lines(lines);
   ASSERT_LT(compiling + 2, static_cast<int>(lines.size())) << Lines(lines);
-  EXPECT_EQ(lines[compiling + 1].rfind("Error in fragment shader. Line ", 0), 0u) << Lines(lines);
+  EXPECT_EQ(lines[compiling + 1], "Error in fragment shader. Line 4") << Lines(lines);
   EXPECT_EQ(lines[compiling + 2].rfind("  ", 0), 0u);
   EXPECT_GT(lines[compiling + 2].size(), 2u);
+  EXPECT_EQ(lines[compiling + 2].rfind("  0:", 0), std::string::npos) << "the place is not part of the message";
+  for (const std::string& l : lines) EXPECT_FALSE(l.empty()) << "an empty console line\n" << Lines(lines);
   EXPECT_EQ(Find(lines, "Compiling " + shaders + "deferredX1vert.c"), -1) << "later programs are not loaded";
   EXPECT_EQ(Find(lines, "progmain"), -1);
 }
 
 }  // namespace
+
+// Without a display the program has nowhere to show its window: it says so
+// in one line and ends with status 1 instead of running unseen. Started
+// without xvfb-run and without any display in its environment.
+TEST(DemoEndToEnd, WithoutADisplayTheProgramSaysSoAndEndsWithStatusOne) {
+  ASSERT_EQ(access(kDemo.c_str(), X_OK), 0) << kDemo << " is not built";
+  TempDir tmp;
+  const std::string out = Utf8(tmp.Root()) + "/stdout", err = Utf8(tmp.Root()) + "/stderr";
+  std::vector<std::string> env;
+  for (char** e = environ; *e; e++) {
+    const std::string var = *e;
+    const std::string name = var.substr(0, var.find('='));
+    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "XDG_RUNTIME_DIR") env.push_back(var);
+  }
+  std::vector<char*> envp;
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string exe = kDemo;
+  char* argv[] = {exe.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Generous: the test must never hang, even when the fault is back.
+  int status = 0;
+  bool ended = false;
+  for (int t = 0; t < 60000 && !ended; t += 10) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) Sleep(10);
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  ASSERT_TRUE(ended) << "still running without a display";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  // Nothing but the one line: no start-up lines before it.
+  EXPECT_EQ(ReadFile(out), "Unable to open a window: there is no display\r\n");
+}

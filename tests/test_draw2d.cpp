@@ -487,6 +487,54 @@ TEST_F(Draw2D, RawShapesTakeTheLayersClipAndLineWidth) {
   ExpectLit([](int x, int y) { return x >= 10 && x < 50 && y >= 19 && y <= 21; }, {255, 255, 255, 255});
 }
 
+// Raw shapes whose colours all stay below alpha 0.5 leave no pixel and are
+// not drawn; GL's current colour still ends at the shape's last colour. A
+// shape with one colour that can pass, or a vertex before any colour of the
+// shape's own, is drawn.
+TEST_F(Draw2D, RawShapesBelowHalfAlphaLeaveOnlyTheirLastColour) {
+  const auto quad = [](int x, uint8_t a1, uint8_t a2) {
+    rawgl::Begin(GL_POLYGON);
+    rawgl::Color4ub(255, 0, 0, a1);
+    rawgl::Vertex2i(x, 10);
+    rawgl::Vertex2i(x + 20, 10);
+    rawgl::Color4ub(0, 0, 255, a2);
+    rawgl::Vertex2i(x + 20, 50);
+    rawgl::Vertex2i(x, 50);
+    rawgl::End();
+  };
+  quad(10, 100, 126);
+  GLfloat colour[4];
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_FLOAT_EQ(colour[2], 1.0f);
+  EXPECT_NEAR(colour[3], 126 / 255.0f, 1e-6);
+  quad(40, 0, 255);  // the bottom half passes
+  rawgl::Color4ub(0, 255, 0, 255);
+  rawgl::Begin(GL_POLYGON);  // in the colour set before it
+  rawgl::Vertex2i(70, 10);
+  rawgl::Vertex2i(90, 10);
+  rawgl::Vertex2i(90, 50);
+  rawgl::Vertex2i(70, 50);
+  rawgl::End();
+  rawgl::Begin(GL_LINES);  // a call other than colour or vertex sends the shape first
+  rawgl::Color4ub(255, 255, 255, 10);
+  rawgl::Vertex2f(100, 20.5f);
+  rawgl::Vertex2f(120, 20.5f);
+  rawgl::End();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  for (int y = 8; y < 52; y += 2) {
+    EXPECT_TRUE(Near(At(20, y), 0, 0, 0)) << y;   // the shape below half alpha
+    EXPECT_TRUE(Near(At(110, y), 0, 0, 0)) << y;  // the faint line
+  }
+  EXPECT_TRUE(Near(At(50, 20), 0, 0, 0));
+  EXPECT_FALSE(Near(At(50, 45), 0, 0, 0, 10));
+  EXPECT_TRUE(Near(At(75, 30), 0, 255, 0));
+  // With the alpha test off, the shape is drawn as given.
+  glDisable(GL_ALPHA_TEST);
+  quad(130, 100, 100);
+  EXPECT_GT(At(140, 30).r + At(140, 30).b, 100);
+  glEnable(GL_ALPHA_TEST);
+}
+
 TEST_F(Draw2D, ImageDrawsInASecondContext) {
   const TImage2DRef strip = Strip();
   DrawImage(strip, 0, 0);

@@ -1,8 +1,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "events.h"
 #include "fakeclock.h"
+#include "graphics.h"
+#include "runtime.h"
+#include "xwindow.h"
 
 namespace {
 
@@ -208,6 +214,47 @@ TEST_F(Events, EnablingClearsOnceAndOutOfRangeKeysAreIgnored) {
   EXPECT_EQ(MouseX(), 3);
   EXPECT_EQ(MouseY(), 4);
   EXPECT_EQ(MouseZ(), 9);
+}
+
+// A burst of window-system input far larger than the queue: every event
+// reaches the queue in order as room is made, the close request among them.
+TEST_F(Events, WindowInputBurstLosesNothingOnTheWayIntoTheQueue) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display (run under xvfb-run)";
+  const TGraphics g = GLGraphics(64, 48, 0, 0, GRAPHICS_BACKBUFFER | GRAPHICS_HIDDEN);
+  ASSERT_NE(g, 0);
+  constexpr int32_t kPairs = 5000, kCloseAfter = 5001;  // the close comes while the key is held
+  ASSERT_TRUE(SendKeyBurst(GraphicsWindowId(g), "a", kPairs, kCloseAfter));
+
+  std::vector<int32_t> seen;  // key downs, key ups and the close, as taken
+  int32_t heldAtClose = -1, mostQueued = 0;
+  for (int32_t idle = 0; idle < 20000 && seen.size() < 2 * kPairs + 1;) {
+    const int32_t id = PollEvent();
+    mostQueued = std::max(mostQueued, QueuedEvents() + (id != 0));
+    if (id == 0) {
+      ++idle;
+      Delay(1);
+      continue;
+    }
+    if (id == AppTerminateEvent) {
+      heldAtClose = KeyDown(65);
+      seen.push_back(id);
+    } else if (id == KeyDownEvent || id == KeyUpEvent || id == KeyRepeatEvent) {
+      EXPECT_EQ(EventData(), 65);
+      seen.push_back(id);
+    }
+  }
+  CloseGraphics(g);
+
+  ASSERT_EQ(seen.size(), static_cast<size_t>(2 * kPairs + 1));
+  std::vector<int32_t> want;
+  for (int32_t i = 0; i < 2 * kPairs; i++) {
+    if (i == kCloseAfter) want.push_back(AppTerminateEvent);
+    want.push_back(i % 2 ? KeyUpEvent : KeyDownEvent);
+  }
+  EXPECT_TRUE(seen == want) << "events lost or out of order";
+  EXPECT_EQ(heldAtClose, 1);
+  EXPECT_EQ(KeyDown(65), 0) << "the last release was taken";
+  EXPECT_LE(mostQueued, kEventQueueSize);
 }
 
 TEST(KeyCodes, MapThePcKeyboardToVirtualKeys) {

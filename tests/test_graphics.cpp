@@ -127,16 +127,31 @@ TEST_F(Window, TitleShowsTheLowByteOfEachCodeUnit) {
   EXPECT_EQ(r.output, "plain\n");
 }
 
-TEST(WindowDeathTest, NoWindowPrintsOneLineAndEndsTheProgram) {
+// Without a display SDL would fall back to an off-screen driver: that is no
+// window either. Each case lets SDL choose its driver as a user's run does,
+// or names one that never shows a window.
+TEST(WindowDeathTest, WithoutADisplayOneLineAndExitStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        SetPrintHook([](const std::string& l) { std::fprintf(stderr, "%s\n", l.c_str()); });
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        unsetenv("DISPLAY");
-        GLGraphics(64, 48, 0, 60, 10);
-      },
-      ::testing::ExitedWithCode(1), "Unable to open a window");
+  struct Case {
+    bool display;
+    const char* driver;  // SDL_VIDEODRIVER, nullptr: unset
+  } cases[] = {{false, nullptr}, {true, "offscreen"}, {true, "dummy"}, {false, "offscreen"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver ? c.driver : "(SDL's choice)");
+    EXPECT_EXIT(
+        {
+          SetPrintHook([](const std::string& l) { std::fprintf(stderr, "[%s]\n", l.c_str()); });
+          if (!c.display) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("XDG_RUNTIME_DIR");
+          }
+          if (c.driver) setenv("SDL_VIDEODRIVER", c.driver, 1);
+          else unsetenv("SDL_VIDEODRIVER");
+          GLGraphics(64, 48, 0, 60, 10);
+        },
+        ::testing::ExitedWithCode(1), "\\[Unable to open a window: there is no display\\]\n$");
+  }
 }
 
 }  // namespace

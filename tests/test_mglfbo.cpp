@@ -531,3 +531,26 @@ TEST_F(FBOTest, RenderQuadDrawsTheThumbnailColumn) {
   EXPECT_TRUE(Near(px(0.85, 0.2), 0, 0, 0));
   set.Shutdown();
 }
+
+// Shut down while another context is current: the set's textures go in the
+// context that made them, and the other context stays current, untouched.
+TEST_F(FBOTest, ShutdownDeletesInTheContextThatMadeTheSet) {
+  TFBOTexture set;
+  set.Init(16, 16);
+  const TGraphics a = context_;
+  const TGraphics b = GLGraphics(32, 32, 0, 0, GRAPHICS_BACKBUFFER | GRAPHICS_HIDDEN);
+  ASSERT_NE(b, 0);
+  GLuint inB[6] = {};
+  glGenTextures(6, inB);
+  for (GLuint n : inB) glBindTexture(GL_TEXTURE_2D, n);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  set.Shutdown();
+  EXPECT_EQ(CurrentGraphics(), b);
+  for (GLuint n : inB) EXPECT_TRUE(glIsTexture(n)) << n;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  SetGraphics(a);
+  for (int32_t id : set.texture_ids) EXPECT_FALSE(glIsTexture(static_cast<GLuint>(id))) << id;
+  EXPECT_FALSE(glIsTexture(static_cast<GLuint>(set.depthBuffer)));
+  CloseGraphics(b);
+}
+

@@ -77,6 +77,13 @@ TEST(ShaderLog, LineAndMessageFromMadeUpLogs) {
       {"ERROR: 0: -7: negative", -7, "negative"},  // blanks and sign allowed
       {"ERROR: 0:12:", 12, ""},                    // nothing after the colon
       {"ERROR: 0:3(5): error: x", 3, "error: x"},  // leading integer of "3(5)"
+      {"ERROR: 0:12: two\nlines\n", 12, "two\nlines"},  // no final line end
+      // Mesa: source string, line, column, severity.
+      {"0:12(5): error: `foo' undeclared\n", 12, "`foo' undeclared"},
+      {"0:2(15): error: a\n0:3(1): error: b\n", 2, "a\n0:3(1): error: b"},
+      {"1:40(7): warning: w", 40, "w"},
+      {"error: vertex shader lacks `main'\n", 0, "vertex shader lacks `main'"},  // no place
+      {"0:12(5) error: x", 0, "x"},  // not quite Mesa's: read the first way
   };
   for (const auto& c : cases) {
     int32_t line = -1;
@@ -86,6 +93,38 @@ TEST(ShaderLog, LineAndMessageFromMadeUpLogs) {
     EXPECT_EQ(line, c.line);
     EXPECT_EQ(Utf8(message), c.message);
   }
+}
+
+// A real compile on this GL: the line reported is the line of the fault,
+// and the report ends with the message, no empty line after it.
+TEST_F(ShaderTest, MesaCompileErrorReportsItsRealLine) {
+  const char* const source =
+      "#version 120\n"
+      "void main() {\n"
+      "  float a = 1.0;\n"
+      "  a = undeclaredThing;\n"
+      "}\n";
+  for (int32_t kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    TGLShader s;
+    EXPECT_EQ(kind == 0 ? s.Compile(S(source), S(kFragment)) : s.Compile(S(kVertex), S(source)), nullptr);
+    EXPECT_EQ(s.ErrorShader, kind);
+    EXPECT_EQ(s.ErrorLine, 4);
+    EXPECT_NE(Utf8(s.ErrorMessage).find("undeclaredThing"), std::string::npos) << Utf8(s.ErrorMessage);
+    EXPECT_EQ(Utf8(s.ErrorMessage).rfind("0:", 0), std::string::npos) << "the place is not part of the message";
+    ASSERT_FALSE(s.ErrorMessage.empty());
+    EXPECT_NE(s.ErrorMessage.back(), u'\n');
+  }
+  // The console lines of the report, from a run of this test of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TGLShader s;
+  s.Compile(S(source), S(kFragment));
+  EXPECT_EXIT(
+      {
+        SetPrintHook([](const std::string& l) { std::fprintf(stderr, "[%s]\n", l.c_str()); });
+        s.ErrorReport();
+      },
+      ::testing::ExitedWithCode(1), "^\\[Error in vertex shader. Line 4\\]\n\\[  [^]\n]*undeclaredThing[^]\n]*\\]\n$");
 }
 
 TEST(ShaderCompatibility, ExtensionsOrVersion) {
@@ -344,3 +383,43 @@ TEST_F(ShaderTest, SourceIsSentOneBytePerCharacter) {
   glGetShaderiv(shaders[1], GL_SHADER_SOURCE_LENGTH, &length);
   EXPECT_EQ(length, static_cast<GLint>(source.size()) + 1);
 }
+
+// Programs belong to the context that made them; names of different
+// contexts may be equal, so a program deleted elsewhere would take another
+// context's program with it.
+TEST_F(ShaderTest, ProgramIsDeletedOnlyInTheContextThatMadeIt) {
+  CapturePrint quiet;
+  const TGraphics a = context_;
+  auto first = std::make_unique<TGLShader>();
+  auto second = std::make_unique<TGLShader>();
+  for (TGLShader* s : {first.get(), second.get()}) {
+    ASSERT_NE(s->Compile(S(kVertex), S(kFragment)), nullptr);
+    ASSERT_NE(s->link(), nullptr);
+  }
+  const GLuint inA = static_cast<GLuint>(first->ProgramObject);
+
+  const TGraphics b = GLGraphics(32, 32, 0, 0, GRAPHICS_BACKBUFFER | GRAPHICS_HIDDEN);
+  ASSERT_NE(b, 0);
+  TGLShader own;
+  ASSERT_NE(own.Compile(S(kVertex), S(kFragment)), nullptr);
+  const GLuint inB = static_cast<GLuint>(own.ProgramObject);
+
+  // Made in a context still open, destroyed while another is current: the
+  // program goes in its own context, and the other stays current.
+  first.reset();
+  EXPECT_EQ(CurrentGraphics(), b);
+  EXPECT_TRUE(glIsProgram(inB));
+  SetGraphics(a);
+  EXPECT_FALSE(glIsProgram(inA));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  // Made in a context that has closed: nothing is deleted anywhere.
+  CloseGraphics(a);
+  context_ = 0;
+  SetGraphics(b);
+  second.reset();
+  EXPECT_TRUE(glIsProgram(inB));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  context_ = b;  // closed with the fixture
+}
+

@@ -348,3 +348,26 @@ TEST_F(TextureTest, RenderBindSetsUnitTextureAndSampler) {
   EXPECT_EQ(unit, 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// A texture made in a context that has closed went with it: discarding it
+// deletes nothing in the context current now (whose names may be equal).
+TEST_F(TextureTest, DiscardDeletesOnlyInTheContextThatMadeTheTexture) {
+  TGLTexture t;
+  t.ConvertToTexture();
+  ASSERT_NE(t.name, 0);
+  const TGraphics a = context_;
+  const TGraphics b = GLGraphics(32, 32, 0, 0, GRAPHICS_BACKBUFFER | GRAPHICS_HIDDEN);
+  ASSERT_NE(b, 0);
+  GLuint inB = 0;
+  for (int i = 0; i < 4; i++) glGenTextures(1, &inB);  // the first names of this context
+  for (GLuint n = 1; n <= inB; n++) glBindTexture(GL_TEXTURE_2D, n);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  CloseGraphics(a);
+  context_ = b;
+  t.Discard();
+  EXPECT_EQ(t.name, 0);
+  for (GLuint n = 1; n <= inB; n++) EXPECT_TRUE(glIsTexture(n)) << n;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(CurrentGraphics(), b);
+}
+

@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "draw2d.h"
+#include "freshprocess.h"
 #include "mgraphics.h"
+#include "mimage.h"
 
 namespace {
 
@@ -76,29 +78,34 @@ void ExpectStartState(bool drawingState) {
 // ---- start-up and reset ------------------------------------------------------
 
 TEST(KitStartUp, GradientStateHoldsBeforeAnyStartUp) {
-  EXPECT_EQ(g_fAlpha, 1.0f);
-  EXPECT_EQ(Grad(), kWhite);
+  InAFreshProcess([] {
+    EXPECT_EQ(g_fAlpha, 1.0f);
+    EXPECT_EQ(Grad(), kWhite);
+  });
 }
 
 TEST(KitStartUp, CallsBeforeTheStartUpFindTheGlobals) {
-  // No start-up has run in this process.
-  EXPECT_EQ(SetTovaColor(41 * 2048 + 5, 1), 5);
-  EXPECT_EQ(Of(*AppCol), (Rgb{30, 30, 30}));
-  MSetColsCol(*AppHL, 255);
-  EXPECT_EQ(Grad(), (Gradient{13, 121, 111, 255, 0, 41, 31, 255}));
-  EXPECT_EQ(FXColor.size(), 8u);
+  InAFreshProcess([] {
+    EXPECT_EQ(SetTovaColor(41 * 2048 + 5, 1), 5);
+    EXPECT_EQ(Of(*AppCol), (Rgb{30, 30, 30}));
+    MSetColsCol(*AppHL, 255);
+    EXPECT_EQ(Grad(), (Gradient{13, 121, 111, 255, 0, 41, 31, 255}));
+    EXPECT_EQ(FXColor.size(), 8u);
+  });
 }
 
 TEST(KitStartUp, CreatesTheColoursAndTablesOnce) {
-  EXPECT_EQ(InitMGraphicsUnit(), 0);
-  ExpectStartState(false);
-  AppCol->SetCol(1, 2, 3);
-  FXColor[3] = 7;
-  const TMColor* hl = AppHL.get();
-  EXPECT_EQ(InitMGraphicsUnit(), 0);  // a second start-up changes nothing
-  EXPECT_EQ(Of(*AppCol), (Rgb{1, 2, 3}));
-  EXPECT_EQ(FXColor[3], 7);
-  EXPECT_EQ(AppHL.get(), hl);
+  InAFreshProcess([] {
+    EXPECT_EQ(InitMGraphicsUnit(), 0);
+    ExpectStartState(false);
+    AppCol->SetCol(1, 2, 3);
+    FXColor[3] = 7;
+    const TMColor* hl = AppHL.get();
+    EXPECT_EQ(InitMGraphicsUnit(), 0);  // a second start-up changes nothing
+    EXPECT_EQ(Of(*AppCol), (Rgb{1, 2, 3}));
+    EXPECT_EQ(FXColor[3], 7);
+    EXPECT_EQ(AppHL.get(), hl);
+  });
 }
 
 int resetCalls = 0;
@@ -118,9 +125,12 @@ TEST(KitStartUp, ResetRestoresTheInitialState) {
   SetColor(1, 2, 3);
   SetScale(2, 2);
   SetLineWidth(4);
+  MGetImage(u"no-such-strip.png", 0);
+  ASSERT_TRUE(Images);
 
   ResetMGraphicsUnit();
   ExpectStartState(true);
+  EXPECT_FALSE(Images);
   EXPECT_EQ(resetCalls, 1);
   EXPECT_EQ(DrawingColor(), (Rgb{255, 255, 255}));
   EXPECT_EQ(GetAlpha(), 1.0f);

@@ -36,12 +36,12 @@ class MImageTest : public ::testing::Test {
     ChangeDir(old_dir_);
   }
 
-  // A w by h RGBA PNG at a path relative to the temporary root; folders on
-  // the way are made.
+  // A w by h RGBA PNG at a path relative to the temporary root (bytes as the
+  // system names them); folders on the way are made.
   void WritePng(const std::string& rel, int32_t w, int32_t h) {
-    const String path = dir_.Path(FromUtf8(rel));
+    const String path = dir_.Path(FromSystemName(rel));
     for (size_t p = rel.find('/'); p != std::string::npos; p = rel.find('/', p + 1))
-      CreateDir(dir_.Path(FromUtf8(rel.substr(0, p))));
+      CreateDir(dir_.Path(FromSystemName(rel.substr(0, p))));
     PixmapRef map = CreatePixmap(w, h, PixelFormat::RGBA8888);
     ASSERT_TRUE(map);
     for (int32_t y = 0; y < h; ++y)
@@ -131,6 +131,19 @@ TEST_F(MImageTest, LooksUpTheFourPathsOfEachRoundInOrder) {
     EXPECT_EQ(Images->nImageRef[slot], 1);
   }
   EXPECT_EQ(Images->nCount, 4);
+}
+
+// A Latin-1 name, in a Latin-1 folder as well, is found and loaded.
+TEST_F(MImageTest, NamesThatAreNotUtf8AreLoaded) {
+  WritePng("work/caf\xE9.png", 3, 3);
+  WritePng("R\xE9s/pic.png", 5, 5);
+  const int32_t file = MGetImage(u"caf\xDCE9.png", -1);
+  const int32_t inFolder = MGetImage(u"../R\xDCE9s/pic.png", -1);
+  ASSERT_GE(file, 0);
+  ASSERT_GE(inFolder, 0);
+  EXPECT_EQ(Images->nFWidth[file], 3);
+  EXPECT_EQ(Images->nFWidth[inFolder], 5);
+  EXPECT_EQ(MGetImage(u"caf\u00E9.png", -1), -1);  // U+00E9 names another file
 }
 
 TEST_F(MImageTest, NameFoundInTheSecondRoundIsKeptUnderItsUpName) {
@@ -688,6 +701,31 @@ TEST_F(MImagePixels, HandleAtTheSourceWidthDrawsLeftOfTheTarget) {
   EXPECT_TRUE(Is(72, 27, FrameColour(0, false)));
   EXPECT_TRUE(Is(102, 27, {0, 0, 0}));
   EXPECT_TRUE(Is(68, 27, {0, 0, 0}));
+}
+
+TEST_F(MImagePixels, CachedImageDrawsInAnotherContextAndBack) {
+  Images->drawFrame(20, 20, 20, 20, slot_, 1);
+  EXPECT_TRUE(Is(30, 25, FrameColour(1, false)));
+
+  // A second context of its own: the cached image makes a texture there too.
+  const TGraphics second = GLGraphics(64, 64, 0, 0, GRAPHICS_HIDDEN | GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER);
+  ASSERT_NE(second, 0);
+  glDrawBuffer(GL_BACK);
+  glReadBuffer(GL_BACK);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Begin2D(64, 64);
+  Images->drawFrame(10, 10, 40, 40, slot_, 2);
+  EXPECT_TRUE(Near(ReadPixel(30, 63 - 15), 40, 40, 250, 6));
+  EXPECT_TRUE(Near(ReadPixel(30, 63 - 45), 20, 20, 125, 6));
+  CloseGraphics(second);
+
+  // The first context still draws from its own texture.
+  SetGraphics(context_);
+  Begin2D(kWidth, kHeight);
+  Images->drawFrame(100, 20, 20, 20, slot_, 3);
+  EXPECT_TRUE(Is(110, 25, FrameColour(3, false)));
+  EXPECT_TRUE(Is(30, 25, FrameColour(1, false)));
 }
 
 TEST_F(MImagePixels, OnlyTheFrameDrawBypassesTheOrigin) {

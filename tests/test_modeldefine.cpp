@@ -1,6 +1,7 @@
 // Model store records, the palette and the vertex transforms.
 #include <gtest/gtest.h>
 
+#include "freshprocess.h"
 #include "mgraphics.h"
 #include "models.h"
 #include "rotationref.h"
@@ -38,36 +39,39 @@ TEST(Records, InitialValues) {
   EXPECT_EQ(s.weight, 0.0f);
 }
 
+// The store as the first start-up of a process leaves it.
 TEST(Store, StartUpCreatesTheArraysAndGlobals) {
-  InitModelDefineUnit();
-  EXPECT_EQ(InitModelDefineUnit(), 0);
-  EXPECT_EQ(Models.size(), 200u);
-  EXPECT_EQ(Vertexes.size(), 20000u);
-  EXPECT_EQ(RVertexes.size(), 20000u);
-  EXPECT_EQ(UVertexes.size(), 20000u);
-  EXPECT_EQ(FaceVerts.size(), 10000u);
-  EXPECT_EQ(FaceCols.size(), 10000u);
-  EXPECT_EQ(UFaceCols.size(), 10000u);
-  EXPECT_EQ(Colors.size(), 250u);
-  EXPECT_EQ(SaveCol.size(), 2049u);
-  EXPECT_EQ(SaveColRef.size(), 2049u);
-  EXPECT_EQ(GetModel(0), nullptr);
-  EXPECT_EQ(GetModel(-1), nullptr);
-  EXPECT_EQ(GetModel(200), nullptr);
-  EXPECT_EQ(ShowVertexNumbers, 1);
-  EXPECT_EQ(CurrentViewType, 2);
-  EXPECT_EQ(BackgroundGrid, 1);
-  EXPECT_EQ(CurrentUndoModel, -1);
-  EXPECT_EQ(CurrentUndoColModel, -1);
-  EXPECT_EQ(GLVertexMid.x, 1.0f);
-  // The panel kit started first.
-  ASSERT_TRUE(AppHL);
-  EXPECT_EQ(AppHL->g, 121);
-  EXPECT_EQ(AppBGCol3->r, 51);
-  EXPECT_EQ(AppCol->b, 0);
-  EXPECT_EQ(FXName.size(), 8u);
-  EXPECT_EQ(FXBase.size(), 8u);
-  EXPECT_EQ(AppFlashTime, -1);
+  InAFreshProcess([] {
+    InitModelDefineUnit();
+    EXPECT_EQ(InitModelDefineUnit(), 0);
+    EXPECT_EQ(Models.size(), 200u);
+    EXPECT_EQ(Vertexes.size(), 20000u);
+    EXPECT_EQ(RVertexes.size(), 20000u);
+    EXPECT_EQ(UVertexes.size(), 20000u);
+    EXPECT_EQ(FaceVerts.size(), 10000u);
+    EXPECT_EQ(FaceCols.size(), 10000u);
+    EXPECT_EQ(UFaceCols.size(), 10000u);
+    EXPECT_EQ(Colors.size(), 250u);
+    EXPECT_EQ(SaveCol.size(), 2049u);
+    EXPECT_EQ(SaveColRef.size(), 2049u);
+    EXPECT_EQ(GetModel(0), nullptr);
+    EXPECT_EQ(GetModel(-1), nullptr);
+    EXPECT_EQ(GetModel(200), nullptr);
+    EXPECT_EQ(ShowVertexNumbers, 1);
+    EXPECT_EQ(CurrentViewType, 2);
+    EXPECT_EQ(BackgroundGrid, 1);
+    EXPECT_EQ(CurrentUndoModel, -1);
+    EXPECT_EQ(CurrentUndoColModel, -1);
+    EXPECT_EQ(GLVertexMid.x, 1.0f);
+    // The panel kit started first.
+    ASSERT_TRUE(AppHL);
+    EXPECT_EQ(AppHL->g, 121);
+    EXPECT_EQ(AppBGCol3->r, 51);
+    EXPECT_EQ(AppCol->b, 0);
+    EXPECT_EQ(FXName.size(), 8u);
+    EXPECT_EQ(FXBase.size(), 8u);
+    EXPECT_EQ(AppFlashTime, -1);
+  });
 }
 
 class Palette : public ::testing::Test {

@@ -759,8 +759,8 @@ TEST_F(ModelFile, TheDemoFilesLoadInOrder) {
   EXPECT_EQ(out.lines, (std::vector<std::string>{"OK", "OK", "Group4 objects=2", "OK", "OK", "OK", "OK", "OK", "OK",
                                                  "Group4 objects=6", "OK"}));
   const int32_t want[9] = {6, 7, 10, 11, 12, 13, 14, 15, 19};
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(slot[i], want[i]) << names[i];
-  EXPECT_EQ(ObjectCount, 20);
+  for (int i = 0; i < 9; ++i) ASSERT_EQ(slot[i], want[i]) << names[i];
+  ASSERT_EQ(ObjectCount, 20);
   // Well inside the store.
   EXPECT_LT(ModelData->VertexPos, 2000);
   EXPECT_LT(ModelData->FacePos, 2000);
@@ -796,6 +796,7 @@ TEST_F(ModelFile, TheDemoFilesLoadInOrder) {
   const TModel& tree = *GetModel(slot[2]);
   ASSERT_EQ(tree.nType, ModelGroup);
   EXPECT_EQ(tree.GroupObjectCount, 1);
+  ASSERT_TRUE(tree.GroupObjects[0] && tree.GroupObjects[1]);
   const int32_t trunk = tree.GroupObjects[0]->Model, leaves = tree.GroupObjects[1]->Model;
   EXPECT_LT(Bounds(trunk).lo[1], Bounds(leaves).lo[1]);
   EXPECT_LT(Bounds(trunk).hi[0] - Bounds(trunk).lo[0], Bounds(leaves).hi[0] - Bounds(leaves).lo[0]);
@@ -813,6 +814,7 @@ TEST_F(ModelFile, TheDemoFilesLoadInOrder) {
   EXPECT_NE(ReadAll(dir + u"test-flats.3do").find("mat1"), std::string::npos);
   EXPECT_EQ(ReadAll(dir + u"test-flats.3do").find("mat2"), std::string::npos);
   EXPECT_EQ(GetModel(slot[3])->castShadow, 0);
+  ASSERT_TRUE(GetModel(slot[5])->AnimModel[0]);
   EXPECT_GT(GetModel(slot[5])->AnimModel[0]->speed, 0);
   const TModel& alpha = *GetModel(slot[6]);
   EXPECT_LT(alpha.alpha, 1.0f);
@@ -821,6 +823,8 @@ TEST_F(ModelFile, TheDemoFilesLoadInOrder) {
   EXPECT_NE(gem.reflect, 0);
   EXPECT_NE(gem.shine, 0);
   EXPECT_NE(gem.material, 0);
-  EXPECT_EQ(GetModel(slot[8])->nType, ModelGroup);
-  EXPECT_NE(GetModel(slot[8])->GroupObjects[3]->AnimGroup[0]->fSpeed, 0.0f);
+  ASSERT_EQ(GetModel(slot[8])->nType, ModelGroup);
+  const auto& member = GetModel(slot[8])->GroupObjects[3];
+  ASSERT_TRUE(member && member->AnimGroup[0]);
+  EXPECT_NE(member->AnimGroup[0]->fSpeed, 0.0f);
 }

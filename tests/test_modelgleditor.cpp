@@ -688,6 +688,169 @@ TEST_F(Viewport, ThumbnailStateAndGrid) {
   EXPECT_TRUE(Near(Pixel(150, 250), 0, 0, 255)) << Pixel(150, 250);
 }
 
+// A group model of members showing the given slots, side by side.
+int32_t GroupOf(const std::vector<int32_t>& shows) {
+  std::vector<TGroup> members;
+  float x = 0;
+  for (int32_t slot : shows) {
+    TGroup g;
+    g.Model = slot;
+    g.Scale = TVertex(1, 1, 1);
+    g.Rotate = TVertex(0, 0, 0);
+    g.BRotate = TVertex(0, 0, 0);
+    g.Move = TVertex(x, 0, 0);
+    x += 2;
+    members.push_back(g);
+  }
+  return BuildGroupModel(*ModelData, S("group"), members);
+}
+
+TEST_F(Viewport, TheStateEachPrimitiveLeaves) {
+  const int32_t m = Object(Rect(100, 100, 300, 300), {0, 0, 255, 255});
+  const int32_t group = GroupOf({m});
+  ASSERT_GE(group, 0);
+  struct Case {
+    const char* what;
+    int32_t slot;
+    int kind;  // 0 DrawGLModel, 1 edge, 2 wire, 3 yellow wire, 4 DrawGL3dModel
+    bool blend, depth, cull;
+  };
+  // Each starts from blending on with (one, zero), depth test on, culling off.
+  const Case cases[] = {{"DrawGLModel", m, 0, false, true, false},
+                        {"DrawGLModelEdge", m, 1, true, true, false},
+                        {"DrawGLModelWire", m, 2, true, true, false},
+                        {"DrawGLModelWire2", m, 3, true, true, false},
+                        {"DrawGL3dModel object", m, 4, false, false, true},
+                        {"DrawGL3dModel group", group, 4, false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetupGLView(canvas, GLViewFlat);
+    const Mat before = glmatrix::Read(GL_MODELVIEW_MATRIX);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    switch (c.kind) {
+      case 0: DrawGLModel(c.slot, 1); break;
+      case 1: DrawGLModelEdge(c.slot); break;
+      case 2: DrawGLModelWire(c.slot, 0.5f); break;
+      case 3: DrawGLModelWire2(c.slot); break;
+      default: DrawGL3dModel(c.slot, canvas, GLViewFlat, 1, 2, 30, 40, 2, 1, 0, 0); break;
+    }
+    EXPECT_EQ(Enabled(GL_BLEND), c.blend);
+    const bool drawsFaces = c.kind == 0 || c.kind == 4;
+    EXPECT_EQ(glmatrix::Integer(GL_BLEND_SRC), drawsFaces ? GL_SRC_ALPHA : GL_ONE);
+    EXPECT_EQ(glmatrix::Integer(GL_BLEND_DST), drawsFaces ? GL_ONE_MINUS_SRC_ALPHA : GL_ZERO);
+    EXPECT_EQ(Enabled(GL_DEPTH_TEST), c.depth);
+    EXPECT_EQ(Enabled(GL_CULL_FACE), c.cull);
+    EXPECT_EQ(glmatrix::Integer(GL_CULL_FACE_MODE), c.cull ? GL_BACK : GL_FRONT);
+    ExpectMatrix(glmatrix::Read(GL_MODELVIEW_MATRIX), before, "model-view kept");
+    EXPECT_EQ(glmatrix::Integer(GL_MODELVIEW_STACK_DEPTH), 1);
+  }
+  // The colours the edge primitives leave.
+  DrawGLModelEdge(m);
+  EXPECT_EQ(CurrentColor(), (std::array<float, 4>{0.8f, 0.8f, 0.8f, 1}));
+  DrawGLModelWire2(m);
+  EXPECT_EQ(CurrentColor(), (std::array<float, 4>{1, 1, 0, 1}));
+}
+
+TEST_F(Viewport, SlotsThatNameNoObjectModelDrawNothing) {
+  const int32_t part = Object(Rect(100, 100, 140, 140), {255, 255, 255, 255});
+  const int32_t figure = Object(Rect(100, 100, 140, 140), {255, 255, 255, 255});
+  const int32_t group = GroupOf({part});
+  // Members showing no slot, a slot outside the store, a group and a figure.
+  const int32_t badMembers = GroupOf({part, part, part, part});
+  ASSERT_GE(badMembers, 0);
+  const int32_t shows[] = {-1, MaxModels + 3, group, figure};
+  for (int i = 0; i < 4; ++i) Models[badMembers]->GroupObjects[static_cast<size_t>(i)]->Model = shows[i];
+  Models[figure]->nType = ModelFigure;
+  Models[badMembers]->GroupObjectSelect = 2;
+  CurrentGroupModifier = 1;
+  VStream().SetMode(VertexStream::kRecord);
+  auto vertices = [] {
+    int n = 0;
+    for (const auto& e : VStream().Events()) n += e.kind == VertexStream::Event::kVertex;
+    VStream().ClearEvents();
+    return n;
+  };
+  VStream().ClearEvents();
+  for (int32_t slot : {figure, group}) {
+    SCOPED_TRACE(slot);
+    DrawGLModel(slot, 1);
+    DrawGLModelEdge(slot);
+    DrawGLModelWire(slot, 1);
+    DrawGLModelWire2(slot);
+    DrawGLModelSelect(slot, 1, 0);
+    DrawGLColModel(slot, 32);
+    EXPECT_EQ(vertices(), 0);
+  }
+  DrawGL3dModel(figure, canvas, GLViewFlat, 0, 0, 0, 0, 1, 1, 0, 0);
+  EXPECT_EQ(vertices(), 0);
+  // Only the selected member's arrows are drawn (3 arrows' wires).
+  DrawGL3dModel(badMembers, canvas, GLViewFlat, 0, 0, 0, 0, 1, 1, 0, 0);
+  int arrows = 0;
+  for (int32_t a : {SlotAxisX, SlotAxisY, SlotAxisZ}) arrows += 6 * (Models[a]->FaceEnd - Models[a]->FaceStart + 1);
+  EXPECT_EQ(vertices(), arrows);
+}
+
+TEST_F(Viewport, AZoomOfZeroDrawsNoMarksOrArrows) {
+  const int32_t part = Object(Rect(190, 190, 210, 210), {0, 0, 255, 255});
+  Vertexes[FaceVerts[Models[part]->FaceStart].v1].sel = 1;
+  const int32_t group = GroupOf({part});
+  Models[group]->Visible = 1;
+  Models[group]->GroupObjectSelect = 0;
+  CurrentGroupModifier = 1;
+  CurrentPick = 0;
+  BackgroundGrid = 0;
+  VStream().SetMode(VertexStream::kRecord);
+  auto frameVertices = [&](float zoom, int32_t gizmo) {
+    VStream().ClearEvents();
+    DrawGL3d(part, canvas, 0, 0, GLViewFlat, 0, 0, 0, 0, zoom, TVertex(2, 2, 2), gizmo, TVertex(0, 0, 0), 0);
+    int n = 0;
+    for (const auto& e : VStream().Events()) {
+      if (e.kind != VertexStream::Event::kVertex) continue;
+      ++n;
+      EXPECT_TRUE(std::isfinite(e.v.x) && std::isfinite(e.v.y) && std::isfinite(e.v.z));
+    }
+    return n;
+  };
+  int arrows = 0;  // the gizmo's solid arrows and the member's wire arrows
+  for (int32_t a : {SlotAxisX, SlotAxisY, SlotAxisZ}) arrows += 9 * (Models[a]->FaceEnd - Models[a]->FaceStart + 1);
+  const int withAll = frameVertices(1, 1);
+  const int atZero = frameVertices(0, 1);
+  EXPECT_EQ(withAll - atZero, arrows + 8);  // the arrows and the one vertex mark's 4 lines
+  EXPECT_EQ(frameVertices(0, 0), atZero);
+  VStream().SetMode(VertexStream::kBatch);
+  EXPECT_EQ(DrawGLGroupPick(280, MouseY(200), part, canvas, GLViewFlat, 0, 0, 0, 0, 0), GroupPickNone);
+  EXPECT_EQ(DrawGLGroupPick(280, MouseY(200), part, canvas, GLViewFlat, 0, 0, 0, 0, 1), GroupPickX);
+}
+
+TEST_F(Viewport, NoMemberIsOutlinedWithoutASelection) {
+  const int32_t part = Object(Rect(190, 190, 210, 210), {0, 0, 255, 255}, 0);
+  const int32_t group = GroupOf({part, part, part});
+  Models[group]->Visible = 1;
+  Models[group]->GroupObjectSelect = -1;
+  CurrentGroupModifier = 1;
+  VStream().SetMode(VertexStream::kRecord);
+  VStream().ClearEvents();
+  DrawGL3dModel(group, canvas, GLViewFlat, 0, 0, 0, 0, 1, 1, 0, 0);
+  int lines = 0;
+  for (const auto& e : VStream().Events())
+    if (e.kind == VertexStream::Event::kBegin) lines += e.arg1 == GL_LINES;
+  EXPECT_EQ(lines, 0);
+  Models[group]->GroupObjectSelect = 1;
+  VStream().ClearEvents();
+  DrawGL3dModel(group, canvas, GLViewFlat, 0, 0, 0, 0, 1, 1, 0, 0);
+  lines = 0;
+  for (const auto& e : VStream().Events())
+    if (e.kind == VertexStream::Event::kBegin) lines += e.arg1 == GL_LINES;
+  // The member's faces outlined one batch each, then a batch per arrow face.
+  int arrowFaces = 0;
+  for (int32_t a : {SlotAxisX, SlotAxisY, SlotAxisZ}) arrowFaces += Models[a]->FaceEnd - Models[a]->FaceStart + 1;
+  EXPECT_EQ(lines, (Models[part]->FaceEnd - Models[part]->FaceStart + 1) + arrowFaces);
+}
+
 // ---- picking --------------------------------------------------------------------------
 
 // Each face a small triangle in a cell of a grid over the view; face k in
@@ -941,15 +1104,15 @@ TEST_F(Viewport, PictureOfADemoModelInTheViewport) {
   const int32_t n = m.FaceEnd - m.FaceStart + 1;
   for (int32_t f = m.FaceStart; f < m.FaceStart + n / 3; ++f) FaceSelect[f].v1 = FaceSelect[f].v2 = FaceSelect[f].v3 = 1;
   for (int32_t v = m.VertexStart; v <= m.VertexEnd; v += 5)
-    Vertexes[v].weight = static_cast<float>((v - m.VertexStart) % 20) / 20.0f + 0.05f;
+    Vertexes[v].weight = 0.25f * static_cast<float>(1 + (v - m.VertexStart) / 5 % 4);
   CurrentPick = 0;
   BackgroundCol = 1;
   BackgroundGrid = 1;
   glClearColor(0, 0, 0, 1);
   // Two frames, so that the lines are drawn at the width the first leaves.
+  // Zoom 1 is the largest that keeps the grid's cells one unit wide.
   for (int i = 0; i < 2; ++i)
-    DrawGL3d(ship, canvas, 1, 1, GLViewPerspective, 0, -1.5f, 25, 30, 1.4f, TVertex(2, 0, 0), 1, TVertex(0, 0.5f, 0),
-             0);
+    DrawGL3d(ship, canvas, 1, 1, GLViewPerspective, 0, -1.6f, 25, 35, 1, TVertex(2, 0, 0), 1, TVertex(0, 0.5f, 0), 0);
   glFinish();
   PixmapRef map = CreatePixmap(640, 480, PixelFormat::RGB888);
   ASSERT_TRUE(map);

@@ -404,7 +404,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   InitModelsUnit();
-  const String dir = FromUtf8(argv[1]) + u"/";
+  const String dir = FromSystemName(argv[1]) + u"/";
   struct File {
     const char* name;
     int32_t (*make)();
@@ -417,9 +417,9 @@ int main(int argc, char** argv) {
     const int32_t slot = f.make();
     if (slot < 0) continue;
     const String path = dir + S(f.name);
-    if (SaveModel(slot, path) != 0) Fail(std::string("cannot write ") + Utf8(path));
-    if (std::string(f.name) == "test-flats.3do" && !UseOlderMaterialChunk(Utf8(path)))
-      Fail("cannot rewrite the material chunk of " + Utf8(path));
+    if (SaveModel(slot, path) != 0) Fail(std::string("cannot write ") + SystemName(path));
+    if (std::string(f.name) == "test-flats.3do" && !UseOlderMaterialChunk(SystemName(path)))
+      Fail("cannot rewrite the material chunk of " + SystemName(path));
   }
   return failed ? 1 : 0;
 }

@@ -563,7 +563,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: makestrips <output folder>\n");
     return 2;
   }
-  const String dir = FromUtf8(argv[1]);
+  const String dir = FromSystemName(argv[1]);
   bool ok = true;
   const auto make = [&](bool (*maker)(const String&), const char* name) {
     if (!maker(dir + FromUtf8(name))) {

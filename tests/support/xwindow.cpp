@@ -34,6 +34,9 @@ struct Xlib {
   decltype(&XGetWindowAttributes) GetWindowAttributes = nullptr;
   decltype(&XSetInputFocus) SetInputFocus = nullptr;
   decltype(&XSync) Sync = nullptr;
+  decltype(&XStringToKeysym) StringToKeysym = nullptr;
+  decltype(&XKeysymToKeycode) KeysymToKeycode = nullptr;
+  decltype(&XDefaultRootWindow) RootOf = nullptr;
   bool ok = false;
   Xlib() {
     lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -46,8 +49,11 @@ struct Xlib {
     GetWindowAttributes = reinterpret_cast<decltype(GetWindowAttributes)>(dlsym(lib, "XGetWindowAttributes"));
     SetInputFocus = reinterpret_cast<decltype(SetInputFocus)>(dlsym(lib, "XSetInputFocus"));
     Sync = reinterpret_cast<decltype(Sync)>(dlsym(lib, "XSync"));
+    StringToKeysym = reinterpret_cast<decltype(StringToKeysym)>(dlsym(lib, "XStringToKeysym"));
+    KeysymToKeycode = reinterpret_cast<decltype(KeysymToKeycode)>(dlsym(lib, "XKeysymToKeycode"));
+    RootOf = reinterpret_cast<decltype(RootOf)>(dlsym(lib, "XDefaultRootWindow"));
     ok = OpenDisplay && CloseDisplay && InternAtom && SendEvent && Flush && GetWindowAttributes && SetInputFocus &&
-         Sync;
+         Sync && StringToKeysym && KeysymToKeycode && RootOf;
   }
 };
 
@@ -78,10 +84,9 @@ bool WaitViewable(TGraphics g, int32_t timeoutMs) {
   return false;
 }
 
-bool SendCloseRequest(uint32_t xwindow) {
-  if (!X().ok) return false;
-  Display* d = X().OpenDisplay(nullptr);
-  if (!d) return false;
+namespace {
+
+XEvent CloseRequest(Display* d, uint32_t xwindow) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = xwindow;
@@ -89,6 +94,43 @@ bool SendCloseRequest(uint32_t xwindow) {
   e.xclient.format = 32;
   e.xclient.data.l[0] = static_cast<long>(X().InternAtom(d, "WM_DELETE_WINDOW", False));
   e.xclient.data.l[1] = CurrentTime;
+  return e;
+}
+
+}  // namespace
+
+bool SendKeyBurst(uint32_t xwindow, const char* keysym, int32_t pairs, int32_t closeAfter) {
+  if (!X().ok) return false;
+  Display* d = X().OpenDisplay(nullptr);
+  if (!d) return false;
+  const KeyCode code = X().KeysymToKeycode(d, X().StringToKeysym(keysym));
+  bool sent = code != 0;
+  XEvent close = CloseRequest(d, xwindow);
+  for (int32_t i = 0; sent && i < 2 * pairs; i++) {
+    if (i == closeAfter) sent = X().SendEvent(d, xwindow, False, NoEventMask, &close) != 0;
+    XEvent e{};
+    e.xkey.type = i % 2 ? KeyRelease : KeyPress;
+    e.xkey.display = d;
+    e.xkey.window = xwindow;
+    e.xkey.root = X().RootOf(d);
+    e.xkey.subwindow = None;
+    e.xkey.time = 1000 + 10 * static_cast<Time>(i);
+    e.xkey.x = e.xkey.y = e.xkey.x_root = e.xkey.y_root = 1;
+    e.xkey.state = 0;
+    e.xkey.keycode = code;
+    e.xkey.same_screen = True;
+    sent = sent && X().SendEvent(d, xwindow, False, NoEventMask, &e) != 0;
+  }
+  X().Sync(d, False);
+  X().CloseDisplay(d);
+  return sent;
+}
+
+bool SendCloseRequest(uint32_t xwindow) {
+  if (!X().ok) return false;
+  Display* d = X().OpenDisplay(nullptr);
+  if (!d) return false;
+  XEvent e = CloseRequest(d, xwindow);
   const bool sent = X().SendEvent(d, xwindow, False, NoEventMask, &e) != 0;
   X().Flush(d);
   X().CloseDisplay(d);

@@ -23,3 +23,11 @@ bool SendCloseRequest(uint32_t xwindow);
 
 // Takes the keyboard focus away from every window.
 bool FocusNothing();
+
+// Sends a burst of key events to the window from a connection of its own, as
+// fast as the X server takes them: pairs presses and releases of the key
+// with this keysym name (e.g. "a"), a close request after closeAfter events
+// (-1: none), and one flush at the end. The events carry increasing times,
+// so no release and press pair looks like auto-repeat.
+bool SendKeyBurst(uint32_t xwindow, const char* keysym, int32_t pairs, int32_t closeAfter);
+
