@@ -37,13 +37,9 @@ const float sunNear = 3.5;
 const float sunFar = 50000.0;
 const float sunSpan = 0.82842712;
 
-#ifdef GL_EXT_gpu_shader4
-#define MAP_SIZE vec2(textureSize2D(ShadowMap, 0))
-#define BLOCKER(t) texelFetch2D(ShadowMap, ivec2(clamp(t, vec2(0.0), mapSize - 1.0)), 0).r
-#else
-#define MAP_SIZE vec2(2400.0, 1920.0)
+// The shadow map's size; its texels are read unfiltered at their centres.
+const vec2 mapSize = vec2(2400.0, 1920.0);
 #define BLOCKER(t) texture2D(ShadowMap, (t + 0.5) / mapSize).r
-#endif
 
 // Distance from the sun for a depth value of its view.
 float SunDistance(float depth)
@@ -68,7 +64,6 @@ float SunVisibility(vec4 shadowCoord, float cosTilt)
     float perDepth = distance * distance * ((sunFar - sunNear) / (sunNear * sunFar));
     float cosT = clamp(cosTilt, 0.1, 1.0);
     float tanTilt = sqrt(1.0 - cosT * cosT) / cosT;
-    vec2 mapSize = MAP_SIZE;
     float bias = shadowRange + 1.5 * distance * (sunSpan / mapSize.y) * tanTilt;
 
     vec2 t = c.xy * mapSize - 0.5;  // texel centres at whole numbers
