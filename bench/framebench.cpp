@@ -3,11 +3,12 @@
 // next. Prints the median milliseconds of every pass and of the whole
 // frame, and the triangles and vertices sent per frame.
 //
-//   framebench [--frames N] [--immediate] [--shaders DIR] [--save FILE]
+//   framebench [--frames N] [--immediate] [--shaders DIR] [--save FILE] [--save-light FILE]
 //
 // --immediate sends every vertex call straight to GL instead of batching;
 // --shaders takes the six shader sources from DIR instead of the demo's;
-// --save writes the last frame to FILE as a PNG, for comparing pictures.
+// --save writes the last frame to FILE as a PNG, for comparing pictures;
+// --save-light writes the light pass's target of that frame.
 // The clock is held still, so the scene (whose detail layers and trees are
 // seeded from the clock) and its animation are the same on every run.
 #include <GL/glew.h>
@@ -84,7 +85,24 @@ bool SaveFrame(const std::string& path) {
   return SavePixmapPNG(*map, FromUtf8(path));
 }
 
-int Bench(int frames, bool immediate, const std::string& shaderDir, const std::string& savePath) {
+// The light target's texture, top row first.
+bool SaveLightTarget(const std::string& path) {
+  PixmapRef map = CreatePixmap(ScreenWidth, ScreenHeight, PixelFormat::RGB888);
+  if (!map) return false;
+  std::vector<uint8_t> rows(static_cast<size_t>(ScreenWidth) * ScreenHeight * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(fboSingle->texture_ids[0]));
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  const size_t rowBytes = static_cast<size_t>(ScreenWidth) * 3;
+  for (int32_t y = 0; y < ScreenHeight; ++y)
+    std::memcpy(map->Row(y), rows.data() + rowBytes * static_cast<size_t>(ScreenHeight - 1 - y), rowBytes);
+  return SavePixmapPNG(*map, FromUtf8(path));
+}
+
+int Bench(int frames, bool immediate, const std::string& shaderDir, const std::string& savePath,
+          const std::string& lightPath) {
   SetClockHook([] { return kFixedClock; });
   KeepFreedMemory();
   InitDemoUnits();
@@ -155,6 +173,8 @@ int Bench(int frames, bool immediate, const std::string& shaderDir, const std::s
     const auto t1 = Clock::now();
     if (!savePath.empty() && i + 1 == warmup + frames && !SaveFrame(savePath))
       std::fprintf(stderr, "cannot write %s\n", savePath.c_str());
+    if (!lightPath.empty() && i + 1 == warmup + frames && !SaveLightTarget(lightPath))
+      std::fprintf(stderr, "cannot write %s\n", lightPath.c_str());
     const auto t2 = Clock::now();
     Flip(-1);
     const auto t3 = Clock::now();
@@ -183,7 +203,7 @@ int Bench(int frames, bool immediate, const std::string& shaderDir, const std::s
 int main(int argc, char** argv) {
   int frames = 100;
   bool immediate = false;
-  std::string shaderDir, savePath;
+  std::string shaderDir, savePath, lightPath;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--immediate") == 0) {
       immediate = true;
@@ -192,13 +212,16 @@ int main(int argc, char** argv) {
       if (shaderDir.back() != '/') shaderDir += '/';
     } else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) {
       savePath = argv[++i];
+    } else if (std::strcmp(argv[i], "--save-light") == 0 && i + 1 < argc) {
+      lightPath = argv[++i];
     } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       frames = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: %s [--frames N] [--immediate] [--shaders DIR] [--save FILE]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--frames N] [--immediate] [--shaders DIR] [--save FILE] [--save-light FILE]\n",
+                   argv[0]);
       return 2;
     }
   }
   InitAppPaths(argv[0]);
-  return Bench(frames, immediate, shaderDir, savePath);
+  return Bench(frames, immediate, shaderDir, savePath, lightPath);
 }

@@ -87,16 +87,6 @@ int32_t shadows(float x, float z, float mapX, float mapZ, int32_t left, int32_t 
 
 namespace {
 
-// The data targets 1 to 4 are always written with alpha 1, so blending them
-// with the source-alpha blend gives the source itself: skip that work.
-void BlendColourTargetOnly(bool on) {
-  if (!glDisablei || !glIsEnabled(GL_BLEND)) return;
-  for (GLuint i = 1; i <= 4; ++i) {
-    if (on) glDisablei(GL_BLEND, i);
-    else glEnablei(GL_BLEND, i);
-  }
-}
-
 // How work reaches a renderer that rasterizes in the background (llvmpipe)
 // decides how much of it overlaps; the measures below change no pixel.
 //
@@ -142,11 +132,9 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFlush();  // the five targets are cleared while the pass is built
 
-  BlendColourTargetOnly(true);
   VStream().SubmitAfter(kGeometryFirstPart);
   Entity->DrawModels(x, z, mapX, mapZ, left, right, nearLimit, farLimit, size);
   VStream().SubmitAfter(0);
-  BlendColourTargetOnly(false);
   Shader->Disable();
   fbo->unbind();
   return 0;

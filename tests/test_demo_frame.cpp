@@ -2,9 +2,12 @@
 // the values each pass sends, and the state it leaves.
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "demo_fixture.inc"
+#include "image.h"
 
 namespace {
 
@@ -204,6 +207,200 @@ TEST_F(DemoFrame, TextureViewShowsATargetInOneOfFourSlots) {
   EXPECT_TRUE(Near(ReadPixel(100, 32), 0, 0, 0)) << "left of the slots";
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
   glDeleteTextures(1, &other);
+}
+
+}  // namespace
+
+namespace {
+
+// An 800 x 640 texture read back as rows of RGBA floats.
+std::vector<float> ReadTexture(int32_t id) {
+  std::vector<float> px(800 * 640 * 4);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(id));
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, px.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return px;
+}
+
+void SaveTexture(const std::vector<float>& px, const std::string& path) {
+  PixmapRef map = CreatePixmap(800, 640, PixelFormat::RGB888);
+  for (int y = 0; y < 640; y++)
+    for (int x = 0; x < 800; x++)
+      for (int c = 0; c < 3; c++)
+        map->At(x, 639 - y)[c] =
+            static_cast<uint8_t>(std::lround(255 * std::clamp(px[(y * 800 + x) * 4 + c], 0.0f, 1.0f)));
+  EXPECT_TRUE(SavePixmapPNG(*map, FromUtf8(path)));
+}
+
+TEST_F(DemoFrame, TheThreeFauxLightsShowAsPoolsAtTheStart) {
+  ASSERT_GE(CurrentOrb, 0) << "model files";
+  while (glGetError() != GL_NO_ERROR) {
+  }  // what the set-up left is not this frame's
+  // The first tick, with the eye inside the green light's sphere, and the
+  // ship settled on the ground three seconds later.
+  for (int ticks : {1, 180}) {
+    SCOPED_TRACE(ticks);
+    for (int i = 0; i < ticks; i++) ProcessInput();
+    const TEntity& eye = *Entity->Get(myCamera);
+    const float dx = eye.xPos - 4, dy = eye.yPos, dz = eye.zPos - 9;
+    EXPECT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 23) << "inside the green light";
+    DisplayFBO();
+    const std::vector<float> light = ReadTexture(fboSingle->texture_ids[0]);
+    if (ticks == 1) SaveTexture(light, TEST_BUILD_DIR "/demo-light-target.png");
+    // Pixels where one channel is clearly lit and half as much again as
+    // either other.
+    int dominant[3] = {};
+    for (size_t i = 0; i < light.size(); i += 4)
+      for (int c = 0; c < 3; c++) {
+        const float v = light[i + c], a = light[i + (c + 1) % 3], b = light[i + (c + 2) % 3];
+        dominant[c] += v > 0.1f && v > 1.5f * a && v > 1.5f * b;
+      }
+    EXPECT_GT(dominant[0], 1000) << "red pool";
+    EXPECT_GT(dominant[1], 1000) << "green pool";
+    EXPECT_GT(dominant[2], 1000) << "blue pool";
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+
+namespace {
+
+// The geometry targets of one frame, per pixel.
+struct Targets {
+  std::vector<float> position, normal, sun;
+  explicit Targets(const TFBOTexture& t)
+      : position(ReadTexture(t.texture_ids[1])), normal(ReadTexture(t.texture_ids[2])),
+        sun(ReadTexture(t.texture_ids[3])) {}
+};
+
+class DemoPasses : public DemoFrame {
+ protected:
+  // Ground rising along z by slope per unit from base at z 0, bare of trees.
+  static void SetRamp(float base, float slope) {
+    for (int32_t x = 0; x < mapSize; x++)
+      for (int32_t z = 0; z < mapSize; z++) {
+        TTerrainItem& cell = Entity->terrain->land[x][z];
+        cell.height = base + slope * static_cast<float>(z);
+        cell.model = -1;
+      }
+  }
+  // One frame with the ship at (x, y, z) and the camera behind it.
+  static void Frame(float x, float y, float z) {
+    PlaceShip(x, y, z);
+    ProcessInput();
+    DisplayFBO();
+  }
+  // The sun as sent to GL (z negated), as the frame left it.
+  static std::array<float, 3> Sun() {
+    const TEntity& s = *Entity->Get(mySunLight);
+    return {s.xPos, s.yPos, s.zPos};
+  }
+};
+
+TEST_F(DemoPasses, SunlitGroundWithoutABlockerIsLitEvenAtGrazingAngles) {
+  ASSERT_GE(myShip, 0) << "model files";
+  GetModel(myShip)->castShadow = 0;
+  // The sun stands 30 degrees above flat ground; the rising slopes turn the
+  // ground away from it, to a few degrees.
+  struct Case {
+    float slope;
+    const char* what;
+  } const cases[] = {{-0.5f, "turned to the sun"}, {0, "flat"}, {0.4f, "low sun"}, {0.55f, "grazing"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetRamp(2, c.slope);
+    Frame(60, 5 + 100 * c.slope, 100);
+    const Targets t(*fboTextures);
+    const auto sun = Sun();
+    const float len = std::sqrt(1 + c.slope * c.slope);
+    const float n[3] = {0, 1 / len, c.slope / len};  // the ramp's normal as sent
+    int ground = 0, dim = 0;
+    float least = 1, leastTilt = 1;
+    for (size_t i = 0; i < t.sun.size(); i += 4) {
+      const float* p = &t.position[i];
+      if (std::fabs(t.sun[i + 1] - 1) > 0.01f) continue;  // solid surfaces only
+      if (t.normal[i] * n[0] + t.normal[i + 1] * n[1] + t.normal[i + 2] * n[2] < 0.999f) continue;
+      float ray[3] = {sun[0] - p[0], sun[1] - p[1], sun[2] - p[2]};
+      const float r = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+      const float cosTilt = (ray[0] * n[0] + ray[1] * n[1] + ray[2] * n[2]) / r;
+      if (cosTilt < 0.05f) continue;  // the sun's ray a few degrees above the ground at least
+      ground++;
+      leastTilt = std::min(leastTilt, cosTilt);
+      least = std::min(least, t.sun[i]);
+      dim += t.sun[i] < 0.95f;
+    }
+    EXPECT_GT(ground, 100000) << "ground pixels";
+    EXPECT_EQ(dim, 0) << "ground pixels below 95% sun; least " << least;
+    if (c.slope > 0.5f) EXPECT_LT(leastTilt, 0.15f) << "the test reaches grazing angles";
+  }
+}
+
+TEST_F(DemoPasses, GroundBehindATreeIsDarkOnTheSideAwayFromTheSun) {
+  ASSERT_GE(CurrentModel, 0) << "model files";
+  SetRamp(2, 0);
+  // One tree of the scene, three times its model's size, on cell (50, 103).
+  int32_t tree = -1;
+  for (int32_t h = 0; h < MaxEntities && tree < 0; h++)
+    if (Entity->Get(h) && Entity->Get(h)->nType == EntityStaticModel) tree = h;
+  ASSERT_GE(tree, 0);
+  TEntity& e = *Entity->Get(tree);
+  e.scale = 3;
+  e.xRot = e.yRot = e.zRot = 0;
+  const float tx = 50, tz = 103;
+  Entity->terrain->land[50][103].model = static_cast<float>(tree);
+  Frame(60, 5, 100);
+  const Targets t(*fboTextures);
+  // Along the sun's ray across the ground, from the tree's foot.
+  const auto sun = Sun();
+  float d[2] = {tx - sun[0], tz + sun[2]};
+  const float dl = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+  d[0] /= dl;
+  d[1] /= dl;
+  int away = 0, towards = 0, dimTowards = 0;
+  double awayLight = 0;
+  for (size_t i = 0; i < t.sun.size(); i += 4) {
+    const float* p = &t.position[i];
+    if (std::fabs(t.sun[i + 1] - 1) > 0.01f || t.normal[i + 1] < 0.999f || std::fabs(p[1] - 2) > 0.01f) continue;
+    const float rx = p[0] - tx, rz = -p[2] - tz;
+    const float along = rx * d[0] + rz * d[1], across = rz * d[0] - rx * d[1];
+    if (std::fabs(across) > 0.3f) continue;
+    if (along > 1.5f && along < 4.5f) {
+      away++;
+      awayLight += t.sun[i];
+    } else if (along < -1.5f && along > -4.5f) {
+      towards++;
+      dimTowards += t.sun[i] < 0.95f;
+    }
+  }
+  ASSERT_GT(away, 50);
+  ASSERT_GT(towards, 50);
+  EXPECT_LT(awayLight / away, 0.1) << "the tree's shadow";
+  EXPECT_EQ(dimTowards, 0) << "the sun's side of the tree";
+}
+
+// The pass blends every target as it blends the colour target. The glass
+// blend (source colour, destination colour) over the ground shows in the
+// normal target as components above 1, which no unit normal has.
+TEST_F(DemoPasses, GlassBlendsIntoEveryTargetAsIntoTheColour) {
+  ASSERT_GE(CurrentMaterial, 0) << "model files";
+  ASSERT_EQ(GetModel(CurrentMaterial)->isGlass, 1);
+  SetRamp(2, 0);
+  Entity->AddModel(CurrentMaterial, 55, 2, 100, 0, 0, 0, 2);
+  Entity->SetInWorld(0);
+  for (int glass : {1, 0}) {
+    SCOPED_TRACE(glass);
+    GetModel(CurrentMaterial)->isGlass = glass;
+    Frame(60, 5, 100);
+    const Targets t(*fboTextures);
+    int blended = 0;
+    for (size_t i = 0; i < t.normal.size(); i += 4)
+      blended += std::max({t.normal[i], t.normal[i + 1], t.normal[i + 2]}) > 1.05f;
+    if (glass)
+      EXPECT_GT(blended, 200) << "the glass's draw blended into the normal target";
+    else
+      EXPECT_EQ(blended, 0) << "the alpha blend at alpha 1 writes the source";
+  }
 }
 
 }  // namespace

@@ -203,19 +203,23 @@ TEST_F(DemoShaders, LightPassAddsAFauxLightWithinItsReachOnly) {
   TGLShader shader;
   Build(shader, kLight);
   TFBOTexture targets;
-  targets.Init(4, 1);
-  // Light centre (0, 0, -2); the orb's corners lie sqrt(6) from it.
+  targets.Init(6, 1);
+  // Light centre (0, 0, -2); the orb's corners lie sqrt(6) from it. Grey
+  // surfaces half a unit from the centre, facing it, across it and away.
+  const float g = 0.5f;
   const std::vector<Surface> strip = {
-      {{1, 1, 1, 1}, {0, 0, -1.5f, 1}, {0, 0, -1, 1}, {1, 1, 0, 1}, {0, 0, 0, 1}},   // near, facing
-      {{1, 1, 1, 1}, {0, 0, 9, 1}, {0, 0, -1, 1}, {1, 1, 0, 1}, {0, 0, 0, 1}},       // out of reach
-      {{1, 1, 1, 1}, {0, 0, -1.5f, 1}, {0, 0, -1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}},   // sky
-      {{1, 1, 1, 1}, {0, 0, -1.5f, 1}, {0, 0, -1, 1}, {1, 0.5f, 0, 1}, {0, 0, 1, 1}},  // self-lit
+      {{g, g, g, 1}, {0, 0, -1.5f, 1}, {0, 0, -1, 1}, {1, 1, 0, 1}, {0, 0, 0, 1}},   // facing
+      {{g, g, g, 1}, {0, 0, -1.5f, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 0, 0, 1}},    // grazed
+      {{g, g, g, 1}, {0, 0, -1.5f, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 0, 0, 1}},    // turned away
+      {{g, g, g, 1}, {0, 0, 9, 1}, {0, 0, -1, 1}, {1, 1, 0, 1}, {0, 0, 0, 1}},       // out of reach
+      {{g, g, g, 1}, {0, 0, -1.5f, 1}, {0, 0, -1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}},   // sky
+      {{g, g, g, 1}, {0, 0, -1.5f, 1}, {0, 0, -1, 1}, {1, 0.5f, 0, 1}, {0, 0, 1, 1}},  // self-lit
   };
   FillTargets(targets, strip);
   TFBOSingle light;
-  light.Init(4, 1);
+  light.Init(6, 1);
   light.bindTexture();
-  glViewport(0, 0, 4, 1);
+  glViewport(0, 0, 6, 1);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
@@ -223,24 +227,30 @@ TEST_F(DemoShaders, LightPassAddsAFauxLightWithinItsReachOnly) {
   glBlendFunc(GL_ONE, GL_ONE);
   Identity();
   shader.Enable();
-  shader.setUniformFloat2(S("screenRes"), 4, 1);
+  shader.setUniformFloat2(S("screenRes"), 6, 1);
   targets.BindDeferredTextures(shader);
   ASSERT_EQ(shader.Error, 0) << Utf8(shader.ErrorMessage);
-  glColor4f(1, 0.5f, 0, 0.8f);  // power 0.8 in alpha
+  glColor4f(1, 0.5f, 0, 0.4f);  // power 0.4 in alpha
   glNormal3f(0, 0, -2);
   glTexCoord4f(0, 0, 4, 8);
   ViewportQuad();
   shader.Disable();
-  unsigned char px[4][4] = {};
-  glReadPixels(0, 0, 4, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  unsigned char px[6][4] = {};
+  glReadPixels(0, 0, 6, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
   light.unbind();
 
-  const float reach = 1.0f - 0.25f / 6.0f;  // 1 - (distance / orb radius)^2
-  const float lit = 0.8f * reach;           // power x falloff, diffuse 1
-  EXPECT_NEAR(px[0][0], 255 * std::fmin(1.0f, lit), 3);
-  EXPECT_NEAR(px[0][1], 255 * std::fmin(1.0f, 0.5f * lit), 3);
-  EXPECT_EQ(px[0][2], 0);
-  for (int i = 1; i < 4; i++) EXPECT_EQ(px[i][0] + px[i][1] + px[i][2], 0) << "pixel " << i;
+  // Power x 2 x (1 - (distance / orb radius)^2)^2 at the centre of the
+  // pool, on the surface colour halfway to white (0.75), by the wrapped
+  // diffuse term: 1 facing, 1/2 across, 0 turned away.
+  const float reach = 1.0f - 0.25f / 6.0f;
+  const float lit = 0.4f * 2 * reach * reach * 0.75f;
+  const float diffuse[3] = {1, 0.5f, 0};
+  for (int i = 0; i < 3; i++) {
+    EXPECT_NEAR(px[i][0], 255 * lit * diffuse[i], 3) << "pixel " << i;
+    EXPECT_NEAR(px[i][1], 255 * 0.5f * lit * diffuse[i], 3) << "pixel " << i;
+    EXPECT_EQ(px[i][2], 0);
+  }
+  for (int i = 3; i < 6; i++) EXPECT_EQ(px[i][0] + px[i][1] + px[i][2], 0) << "pixel " << i;
 }
 
 TEST_F(DemoShaders, CompositionLightsEachSurfaceOnce) {

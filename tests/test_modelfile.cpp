@@ -692,9 +692,9 @@ G Minus(G a, G b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 G Cross(G a, G b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 double Dot(G a, G b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// Closed, consistently wound, outside facing front once mirrored, no
-// zero-area triangles.
-void ExpectClosedOutward(int32_t slot) {
+// Closed, consistently wound, outside (or, inward, inside) facing front
+// once mirrored, no zero-area triangles.
+void ExpectClosed(int32_t slot, bool inward = false) {
   const TModel& m = *GetModel(slot);
   SCOPED_TRACE(Utf8(m.name));
   std::map<std::pair<int32_t, int32_t>, int> edges;
@@ -717,7 +717,10 @@ void ExpectClosedOutward(int32_t slot) {
     EXPECT_EQ(count, 1);
     EXPECT_EQ(edges.count({e.second, e.first}), 1u) << "open edge " << e.first << "-" << e.second;
   }
-  EXPECT_GT(volume, 0);  // counter-clockwise seen from outside
+  if (inward)
+    EXPECT_LT(volume, 0);  // counter-clockwise seen from inside
+  else
+    EXPECT_GT(volume, 0);  // counter-clockwise seen from outside
 }
 
 void ExpectPaletteAtLeast(int32_t slot, int32_t lowest) {
@@ -763,8 +766,10 @@ TEST_F(ModelFile, TheDemoFilesLoadInOrder) {
   EXPECT_LT(ModelData->FacePos, 2000);
   EXPECT_LT(ColorCount, 60);
 
+  // The light orb is seen from inside as well as from outside: wound
+  // inward, its far side is drawn either way.
   for (int32_t s = 6; s < ObjectCount; ++s)
-    if (GetModel(s)->nType == ModelObject) ExpectClosedOutward(s);
+    if (GetModel(s)->nType == ModelObject) ExpectClosed(s, s == slot[4]);
 
   // The ship: a few units long, its nose along the way the demo flies it.
   const Extent ship = Bounds(slot[0]);

@@ -68,6 +68,15 @@ class Mesh {
     }
   }
 
+  // Turns every triangle to face inward, so that culling keeps the far
+  // side from outside and every side from inside.
+  void TurnInward() {
+    for (auto& f : model_.faces) {
+      std::swap(f.v2, f.v3);
+      std::swap(f.c2, f.c3);
+    }
+  }
+
   const TBuildModel& Model() const { return model_; }
 
  private:
@@ -260,10 +269,14 @@ int32_t Flats() {
   return slot;
 }
 
-// The faux-light volume: a closed sphere of radius 1 about the origin.
+// The faux-light volume: a closed sphere of radius 1 about the origin,
+// wound inward. The light pass culls back faces, and the eye may stand
+// inside a light as well as outside it; either way the far side covers the
+// light's pixels once.
 int32_t LightOrb() {
   Mesh m("light orb");
   AddSphere(m, {0, 0, 0}, 1.0f, 2, m.Color(255, 255, 255));
+  m.TurnInward();
   const int32_t slot = Build(m);
   At(slot).isFauxLight = 1;
   At(slot).castShadow = 0;

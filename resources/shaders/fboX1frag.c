@@ -1,4 +1,5 @@
 #version 120
+#extension GL_EXT_gpu_shader4 : enable
 // Geometry pass, fragment stage. Writes five targets:
 //   0  surface colour, with its alpha (water blends over the land)
 //   1  position in world coordinates as sent (z negated), w 1
@@ -17,16 +18,28 @@ uniform vec4 lightLookat;
 uniform vec4 lightColor;      // rgb and power
 uniform sampler2D ShadowMap;
 
+#ifdef GL_EXT_gpu_shader4
+#define CONSTANT flat varying
+#else
+#define CONSTANT varying
+#endif
+
 varying vec4 vColor;
 varying vec3 vPosition;
 varying vec3 vNormal;
 varying vec4 vShadowCoord;
-varying float vMaterial;
+varying vec3 vMaterial;   // highlight strength, glossiness, 1 when self-lit
+CONSTANT vec3 vToSun;     // unit direction towards the sun
 
-// Near and far planes of the sun's view.
+// Near and far planes of the sun's view; its field of view is 45 degrees
+// across the map's rows (2 tan 22.5 = 0.8284), and its texels are square.
 const float sunNear = 3.5;
 const float sunFar = 50000.0;
-const vec2 shadowTexel = vec2(1.0 / 2400.0, 1.0 / 1920.0);
+const float sunSpan = 0.82842712;
+
+// The shadow map's size; its texels are read unfiltered at their centres.
+const vec2 mapSize = vec2(2400.0, 1920.0);
+#define BLOCKER(t) texture2D(ShadowMap, (t + 0.5) / mapSize).r
 
 // Distance from the sun for a depth value of its view.
 float SunDistance(float depth)
@@ -35,44 +48,44 @@ float SunDistance(float depth)
     return 2.0 * sunNear * sunFar / (sunFar + sunNear - z * (sunFar - sunNear));
 }
 
-// Share of the sun that reaches this point: four taps of the shadow map.
-// Each tap compares the distance of this point with that of the blocker it
-// holds; near this point's depth, a depth step d is a distance step of
-// d * D^2 (far - near) / (near * far), D being this point's distance.
-float SunVisibility(vec4 shadowCoord, float bias)
+// Share of the sun that reaches this point. Each texel of the map compares
+// the distance of this point with that of the blocker it holds; near this
+// point's depth, a depth step d is a distance step of d * D^2 (far - near) /
+// (near * far), D being this point's distance. The bias grows with the
+// slope of the surface against the sun's ray: tan of its tilt for each
+// texel of the filter's reach. The filter weighs the four texels about the
+// point bilinearly, so that a shadow's edge runs smoothly across a texel.
+float SunVisibility(vec4 shadowCoord, float cosTilt)
 {
     if (shadowCoord.w <= 0.0) return 1.0;
     vec3 c = shadowCoord.xyz / shadowCoord.w;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float distance = SunDistance(c.z);
-    float perDepth = distance * distance * ((sunFar - sunNear) / (sunNear * sunFar)) / shadowFalloff;
-    vec2 d = shadowTexel * 0.5;
-    vec4 blockers = vec4(texture2D(ShadowMap, c.xy + vec2(-d.x, -d.y)).r,
-                         texture2D(ShadowMap, c.xy + vec2(d.x, -d.y)).r,
-                         texture2D(ShadowMap, c.xy + vec2(-d.x, d.y)).r,
-                         texture2D(ShadowMap, c.xy + vec2(d.x, d.y)).r);
-    vec4 hidden = clamp((c.z - blockers) * perDepth - bias / shadowFalloff, 0.0, 1.0);
-    return 1.0 - 0.25 * (hidden.x + hidden.y + hidden.z + hidden.w);
+    float perDepth = distance * distance * ((sunFar - sunNear) / (sunNear * sunFar));
+    float cosT = clamp(cosTilt, 0.1, 1.0);
+    float tanTilt = sqrt(1.0 - cosT * cosT) / cosT;
+    float bias = shadowRange + 1.5 * distance * (sunSpan / mapSize.y) * tanTilt;
+
+    vec2 t = c.xy * mapSize - 0.5;  // texel centres at whole numbers
+    vec2 base = floor(t);
+    vec2 f = t - base;
+    vec4 blockers = vec4(BLOCKER(base), BLOCKER(base + vec2(1.0, 0.0)), BLOCKER(base + vec2(0.0, 1.0)),
+                         BLOCKER(base + vec2(1.0, 1.0)));
+    vec4 lit = 1.0 - clamp(((c.z - blockers) * perDepth - bias) / shadowFalloff, 0.0, 1.0);
+    vec2 row = mix(lit.xz, lit.yw, f.x);
+    return mix(row.x, row.y, f.y);
 }
 
 void main()
 {
-    float len = length(vNormal);
-    vec3 normal = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-    vec3 toSun = normalize(lightPos.xyz - lightLookat.xyz);
-    float facing = dot(normal, toSun);
+    float len2 = dot(vNormal, vNormal);
+    vec3 normal = len2 > 0.0 ? vNormal * inversesqrt(len2) : vec3(0.0, 1.0, 0.0);
+    float facing = dot(normal, vToSun);
 
-    // Material code: 8 x (10 x shine + reflect) + 1 self-lit + 2 glass + 4 faux.
-    float code = floor(vMaterial + 0.5);
-    float fields = floor(code / 8.0);
-    float flags = code - fields * 8.0;
-    float shine = floor(fields / 10.0);
-    float reflectivity = fields - shine * 10.0;
-    bool selfLit = mod(flags, 2.0) >= 1.0;
+    bool selfLit = vMaterial.z > 0.5;
     bool translucent = vColor.a < 0.95;
-
-    float strength = clamp(reflectivity / 9.0, 0.0, 1.0);
-    float gloss = 4.0 + shine * 12.0;
+    float strength = vMaterial.x;
+    float gloss = vMaterial.y;
     if (translucent) {
         strength = max(strength, 0.6);
         gloss = max(gloss, 48.0);
@@ -82,10 +95,11 @@ void main()
     float visible = 0.0;
     float highlight = 0.0;
     if (facing > 0.0) {
-        float bias = shadowRange * (1.0 + 3.0 * (1.0 - facing));
-        visible = SunVisibility(vShadowCoord, bias);
+        // The map is seen from the sun's place, so the tilt that matters is
+        // against the ray from there.
+        visible = SunVisibility(vShadowCoord, dot(normal, normalize(lightPos.xyz - vPosition)));
         vec3 toEye = normalize(gl_ModelViewMatrixInverse[3].xyz - vPosition);
-        vec3 between = toSun + toEye;
+        vec3 between = vToSun + toEye;
         vec3 halfway = length(between) > 1e-6 ? normalize(between) : normal;
         highlight = pow(max(dot(normal, halfway), 0.0), gloss) * strength * visible * lightColor.w;
     }
