@@ -362,6 +362,10 @@ int32_t DrawModelLine(int32_t model);
 // Square outline of half-size s around (x, y).
 int32_t PlotVertex(int32_t x, int32_t y, int32_t s);
 
+// A screen position truncated to a whole number; values beyond the int range
+// stop at +-INT32_MAX (symmetric, so negating stays inside), NaN gives 0.
+int32_t ScreenWhole(float v);
+
 // ---- editor: selection display and bounds ---------------------------------------------
 // ShowSelection marks the selection over the last 2D view of the model and
 // gathers the bounds: VertexMin/VertexMax from the points' RVertexes

@@ -10,16 +10,7 @@
 
 namespace {
 
-int32_t Whole(float v) {
-  constexpr double kMax = std::numeric_limits<int32_t>::max();
-  const double d = v;
-  if (std::isnan(d)) return 0;
-  if (d >= kMax) return static_cast<int32_t>(kMax);
-  if (d <= -kMax) return static_cast<int32_t>(-kMax);
-  return static_cast<int32_t>(d);
-}
-
-void Mark(int32_t v) { PlotVertex(Whole(AVertexes[v].x), Whole(AVertexes[v].y), 2); }
+void Mark(int32_t v) { PlotVertex(ScreenWhole(AVertexes[v].x), ScreenWhole(AVertexes[v].y), 2); }
 
 void Gather(int32_t v) {
   const TVertex& r = RVertexes[v];

@@ -12,17 +12,6 @@
 
 namespace {
 
-// Truncation to a whole number; values beyond the int range stop at its
-// ends (kept symmetric so that negating stays inside), NaN gives 0.
-int32_t Whole(float v) {
-  constexpr double kMax = std::numeric_limits<int32_t>::max();
-  const double d = v;
-  if (std::isnan(d)) return 0;
-  if (d >= kMax) return static_cast<int32_t>(kMax);
-  if (d <= -kMax) return static_cast<int32_t>(-kMax);
-  return static_cast<int32_t>(d);
-}
-
 // A palette component (0 to 1) times 225, truncated: edges are drawn darker
 // than the fill.
 int32_t Dark(float c) {
@@ -92,7 +81,7 @@ void Fill(int32_t f, float alphaFactor) {
   rawgl::End();
 }
 
-void Mark(int32_t v) { PlotVertex(Whole(AVertexes[v].x), Whole(AVertexes[v].y), 2); }
+void Mark(int32_t v) { PlotVertex(ScreenWhole(AVertexes[v].x), ScreenWhole(AVertexes[v].y), 2); }
 
 void Number(const TModel& m, int32_t v) {
   DrawText(IntToString(static_cast<int64_t>(v) - m.VertexStart), AVertexes[v].x, AVertexes[v].y);
@@ -127,16 +116,16 @@ void FigureImage(const TModel& m, Pane pane) {
                               ErgoHeight, 0, 0, 0);
   };
   if (pane == Pane::Front) {
-    const int32_t w = Whole(av[a.v3].x - av[a.v1].x);
-    const int32_t h = Whole(av[a.v3].y - av[a.v1].y);
+    const int32_t w = ScreenWhole(av[a.v3].x - av[a.v1].x);
+    const int32_t h = ScreenWhole(av[a.v3].y - av[a.v1].y);
     front(av[a.v1].x, av[a.v1].y, w, h);
-    const int32_t w2 = Whole(av[b.v2].x - av[b.v1].x);
+    const int32_t w2 = ScreenWhole(av[b.v2].x - av[b.v1].x);
     side(av[b.v2].x, av[b.v1].y, -w2, h);
   } else {
-    const int32_t w = Whole(av[b.v2].x - av[b.v1].x);
-    const int32_t h = Whole(av[b.v3].y - av[b.v1].y);
+    const int32_t w = ScreenWhole(av[b.v2].x - av[b.v1].x);
+    const int32_t h = ScreenWhole(av[b.v3].y - av[b.v1].y);
     side(av[b.v2].x, av[b.v1].y, -w, h);
-    const int32_t w0 = Whole(av[a.v2].x - av[a.v1].x);
+    const int32_t w0 = ScreenWhole(av[a.v2].x - av[a.v1].x);
     front(av[a.v1].x, av[a.v1].y, w0, h);
   }
 }
@@ -292,4 +281,13 @@ int32_t PlotVertex(int32_t x, int32_t y, int32_t s) {
   DrawLine(x1, y1, x0, y1, true);
   DrawLine(x0, y1, x0, y0, true);
   return 0;
+}
+
+int32_t ScreenWhole(float v) {
+  constexpr double kMax = std::numeric_limits<int32_t>::max();
+  const double d = v;
+  if (std::isnan(d)) return 0;
+  if (d >= kMax) return static_cast<int32_t>(kMax);
+  if (d <= -kMax) return static_cast<int32_t>(-kMax);
+  return static_cast<int32_t>(d);
 }

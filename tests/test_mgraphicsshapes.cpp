@@ -15,6 +15,7 @@
 
 #include "draw2d.h"
 #include "draw2dlog.h"
+#include "kitpixels.h"
 #include "mgraphics.h"
 
 namespace {
@@ -481,21 +482,8 @@ TEST_F(ShapesLog, WhatEachShapeLeavesSet) {
 
 // ---- pixels ----------------------------------------------------------------------
 
-class ShapePixels : public GLTest {
+class ShapePixels : public KitPixelsTest {
  protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    Draw2DRecord(false);
-    ResetMGraphicsUnit();
-    Begin2D(kWidth, kHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  void TearDown() override {
-    ResetMGraphicsUnit();
-    GLTest::TearDown();
-  }
-  Pixel At(int x, int y) { return ReadPixel(x, kHeight - 1 - y); }
   bool Black(int x, int y) { return Near(At(x, y), 0, 0, 0, 0); }
 };
 

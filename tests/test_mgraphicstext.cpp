@@ -11,6 +11,7 @@
 
 #include "draw2d.h"
 #include "draw2dlog.h"
+#include "kitpixels.h"
 #include "gltext.h"
 #include "mgraphics.h"
 
@@ -229,21 +230,8 @@ TEST_F(TextLog, WhatACallLeavesSet) {
 
 // ---- glyphs on screen ----------------------------------------------------------
 
-class TextPixels : public GLTest {
+class TextPixels : public KitPixelsTest {
  protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    Draw2DRecord(false);
-    ResetMGraphicsUnit();
-    Begin2D(kWidth, kHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  void TearDown() override {
-    ResetMGraphicsUnit();
-    GLTest::TearDown();
-  }
-  Pixel At(int x, int y) { return ReadPixel(x, kHeight - 1 - y); }
 
   // The glyphs of text at (x, y), each font pixel a sx by sy block of colour
   // c; every block's centre pixel is probed.
