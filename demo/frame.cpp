@@ -132,9 +132,12 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFlush();  // the five targets are cleared while the pass is built
 
+  // The data targets are written with alpha 1 (see the program).
+  VStream().SetNeutralBlendTargets(1, 4);
   VStream().SubmitAfter(kGeometryFirstPart);
   Entity->DrawModels(x, z, mapX, mapZ, left, right, nearLimit, farLimit, size);
   VStream().SubmitAfter(0);
+  VStream().SetNeutralBlendTargets(0, 0);
   Shader->Disable();
   fbo->unbind();
   return 0;
