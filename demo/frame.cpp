@@ -132,9 +132,12 @@ int32_t FillBuffers(float x, float z, float mapX, float mapZ, int32_t left, int3
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFlush();  // the five targets are cleared while the pass is built
 
+  // The data targets are written with alpha 1 (see the program).
+  VStream().SetNeutralBlendTargets(1, 4);
   VStream().SubmitAfter(kGeometryFirstPart);
   Entity->DrawModels(x, z, mapX, mapZ, left, right, nearLimit, farLimit, size);
   VStream().SubmitAfter(0);
+  VStream().SetNeutralBlendTargets(0, 0);
   Shader->Disable();
   fbo->unbind();
   return 0;
@@ -150,7 +153,24 @@ int32_t FauxLighting(float x, float z, float mapX, float mapZ, int32_t left, int
   fboTextures->BindDeferredTextures(*LightShader);
   DrawNothing();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // An orb shows its far side. A surface behind it is out of the light's
+  // reach, so the scene's depth from the geometry pass, tested and kept,
+  // spares the shading of those pixels (the sky among them).
+  const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+  GLint depthFunc = GL_LESS;
+  GLboolean depthMask = GL_TRUE;
+  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                            static_cast<GLuint>(fboTextures->depthBuffer), 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_GREATER);
+  glDepthMask(GL_FALSE);
   Entity->DrawFauxLights(x, z, mapX, mapZ, left, right, nearLimit, farLimit, size);
+  glDepthMask(depthMask);
+  glDepthFunc(static_cast<GLenum>(depthFunc));
+  if (!depthTest) glDisable(GL_DEPTH_TEST);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
   LightShader->Disable();
   fboSingle->unbind();
   return 0;

@@ -303,7 +303,7 @@ void VertexStream::Flush() {
     glNormalPointer(GL_FLOAT, stride, &base->nx);
     glColorPointer(4, GL_FLOAT, stride, &base->r);
     glTexCoordPointer(4, GL_FLOAT, stride, &base->s);
-    glDrawArrays(GL_TRIANGLES, 0, count_);
+    DrawBatch();
     if (glClientActiveTexture) glClientActiveTexture(static_cast<GLenum>(unit));
     glPopClientAttrib();
     ++counters_.draws;
@@ -314,6 +314,48 @@ void VertexStream::Flush() {
   } else if (dirty_) {
     SendCurrent();
   }
+}
+
+void VertexStream::DrawBatch() {
+  // Buffer 0 blends the vertex alpha, which the colour array clamps to 1.
+  bool opaque = neutral_first_ > 0 && NeutralBlend();
+  for (int i = 0; opaque && i < count_; ++i) opaque = buf_[static_cast<size_t>(i)].a >= 1.0f;
+  if (opaque) glDisablei(GL_BLEND, 0);
+  glDrawArrays(GL_TRIANGLES, 0, count_);
+  if (opaque) glEnablei(GL_BLEND, 0);
+}
+
+bool VertexStream::NeutralBlend() const {
+  return neutral_count_ > 0 && neutral_blend_on_ && neutral_func_ && glDisablei;
+}
+
+void VertexStream::ApplyNeutralBlend() {
+  const bool off = NeutralBlend();
+  if (off == neutral_off_) return;
+  for (int i = 0; i < neutral_count_; ++i) {
+    const GLuint buffer = static_cast<GLuint>(neutral_first_ + i);
+    if (off) glDisablei(GL_BLEND, buffer);
+    else glEnablei(GL_BLEND, buffer);
+  }
+  neutral_off_ = off;
+}
+
+void VertexStream::SetNeutralBlendTargets(int first, int count) {
+  if (mode_ == kRecord) return;
+  Flush();
+  if (neutral_off_) {
+    for (int i = 0; i < neutral_count_; ++i) glEnablei(GL_BLEND, static_cast<GLuint>(neutral_first_ + i));
+    neutral_off_ = false;
+  }
+  neutral_first_ = first > 0 ? first : 0;
+  neutral_count_ = count > 0 ? count : 0;
+  if (neutral_count_ == 0) return;
+  GLint src = 0, dst = 0;
+  glGetIntegerv(GL_BLEND_SRC, &src);
+  glGetIntegerv(GL_BLEND_DST, &dst);
+  neutral_func_ = src == GL_SRC_ALPHA && dst == GL_ONE_MINUS_SRC_ALPHA;
+  neutral_blend_on_ = glIsEnabled(GL_BLEND) == GL_TRUE;
+  ApplyNeutralBlend();
 }
 
 void VertexStream::Enable(unsigned int cap) { SetCap(cap, true); }
@@ -332,6 +374,11 @@ void VertexStream::SetCap(unsigned int cap, bool on) {
       glEnable(cap);
     } else {
       glDisable(cap);
+    }
+    if (cap == GL_BLEND) {
+      neutral_blend_on_ = on;
+      neutral_off_ = false;  // every draw buffer as GL_BLEND says
+      ApplyNeutralBlend();
     }
   }
   if (cull) cull_enabled_ = on ? 1 : 0;
@@ -361,6 +408,8 @@ void VertexStream::BlendFunc(unsigned int sfactor, unsigned int dfactor) {
       Flush();
     }
     glBlendFunc(sfactor, dfactor);
+    neutral_func_ = sfactor == GL_SRC_ALPHA && dfactor == GL_ONE_MINUS_SRC_ALPHA;
+    ApplyNeutralBlend();
   }
   blend_src_ = sfactor;
   blend_dst_ = dfactor;

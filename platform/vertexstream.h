@@ -107,6 +107,16 @@ class VertexStream {
   void CullFace(unsigned int face);
   void BlendFunc(unsigned int sfactor, unsigned int dfactor);
 
+  // Blending that cannot change a pixel is left out: under the function
+  // (SRC_ALPHA, ONE_MINUS_SRC_ALPHA) a fragment of alpha 1 is written as it
+  // is. The program in use writes alpha 1 to draw buffers first to first +
+  // count - 1: while GL_BLEND is on and that function is in effect, their
+  // blending is off. Draw buffer 0 takes the vertex colour's alpha: a batch
+  // whose vertices all have alpha 1 is drawn with its blending off. Count 0
+  // ends this and leaves blending as GL_BLEND was. Meanwhile blending is
+  // changed only through the stream.
+  void SetNeutralBlendTargets(int first, int count);
+
   // Draws what is gathered and sends the current attributes again.
   void Flush();
 
@@ -152,6 +162,9 @@ class VertexStream {
   void ReadCurrentFromGL();
   void ForgetState();
   void Record(Event::Kind kind, unsigned int a1 = 0, unsigned int a2 = 0);
+  bool NeutralBlend() const;
+  void ApplyNeutralBlend();
+  void DrawBatch();
 
   Mode mode_ = kBatch;
   Vertex cur_;
@@ -173,6 +186,12 @@ class VertexStream {
   int depth_ = 0;
   int cull_enabled_ = -1;
   unsigned int cull_face_ = 0, blend_src_ = 0, blend_dst_ = 0;
+
+  // Draw buffers whose blending is left out (see SetNeutralBlendTargets).
+  int neutral_first_ = 0, neutral_count_ = 0;
+  bool neutral_blend_on_ = false;   // GL_BLEND
+  bool neutral_func_ = false;       // the function in effect is the alpha blend
+  bool neutral_off_ = false;        // their blending is off now
 
   std::vector<Event> events_;
   Counters counters_;

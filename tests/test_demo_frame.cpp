@@ -146,6 +146,21 @@ TEST_F(DemoFrame, FrameEndsOnTheScreenWithNoProgramAndTheAlphaBlend) {
   EXPECT_EQ(viewport[3], 640);
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  // The passes give back what they borrow: the blend of every draw buffer,
+  // the depth test's function and writes, the light target's framebuffer
+  // without the scene's depth.
+  for (GLuint i = 0; i < 5; ++i) EXPECT_TRUE(glIsEnabledi(GL_BLEND, i)) << i;
+  GLint depthFunc = 0, attached = -1;
+  GLboolean depthMask = GL_FALSE;
+  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  EXPECT_EQ(depthFunc, GL_LESS);
+  EXPECT_EQ(depthMask, GL_TRUE);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(fboSingle->fb[0]));
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &attached);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  EXPECT_EQ(attached, GL_NONE);
   GLfloat colour[4] = {};
   glGetFloatv(GL_CURRENT_COLOR, colour);
   EXPECT_FLOAT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4) << "the help text is drawn in white";

@@ -414,3 +414,42 @@ TEST_F(VertexStreamGL, AnEarlySubmissionDrawsOnceAndChangesNoPixel) {
   s.CloseScope();
   EXPECT_TRUE(Frame() == expected);
 }
+
+// Blending that cannot change a pixel is left out on the declared buffers
+// while the alpha blend is in effect, kept under other functions, and GL_BLEND
+// is whole again afterwards. The pixels are those of the blended scene.
+TEST_F(VertexStreamGL, NeutralBlendTargetsFollowTheFunctionAndChangeNoPixel) {
+  auto enabled = [](GLuint i) { return glIsEnabledi(GL_BLEND, i) == GL_TRUE; };
+  VertexStream s;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  s.SetNeutralBlendTargets(1, 3);
+  EXPECT_TRUE(enabled(0));
+  for (GLuint i = 1; i < 4; ++i) EXPECT_FALSE(enabled(i)) << i;
+  EXPECT_TRUE(enabled(4));
+  s.OpenScope();
+  s.BlendFunc(GL_ONE, GL_ONE);
+  for (GLuint i = 0; i < 5; ++i) EXPECT_TRUE(enabled(i)) << i;
+  s.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_FALSE(enabled(2));
+  s.CloseScope();
+  s.SetNeutralBlendTargets(0, 0);
+  for (GLuint i = 0; i < 5; ++i) EXPECT_TRUE(enabled(i)) << i;
+
+  // The scene, then an opaque batch (drawn with buffer 0 unblended).
+  auto Draw = [&](bool neutral) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (neutral) s.SetNeutralBlendTargets(1, 4);
+    s.OpenScope();
+    Scene(s);
+    s.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    s.Color4f(0.2f, 0.4f, 0.6f, 1);
+    Tri(s, -1, -1, 1, -1, -1, 1);
+    s.CloseScope();
+    s.SetNeutralBlendTargets(0, 0);
+    return Frame();
+  };
+  const auto plain = Draw(false);
+  EXPECT_TRUE(Draw(true) == plain);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}

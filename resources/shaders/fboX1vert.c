@@ -20,7 +20,7 @@ varying vec4 vColor;
 varying vec3 vPosition;
 varying vec3 vNormal;
 varying vec4 vShadowCoord;
-varying vec3 vMaterial;   // highlight strength, glossiness, 1 when self-lit
+CONSTANT vec3 vMaterial;  // highlight strength, glossiness, 1 when self-lit
 CONSTANT vec3 vToSun;     // unit direction towards the sun
 
 void main()
