@@ -197,39 +197,53 @@ void SendClip() {
   glScissor(s.clipX, static_cast<GLint>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX)), w, h);
 }
 
-// The layer's own state for one draw: colour, clip, texturing on or off as
-// the draw needs; afterwards texture 0 is bound again and the texturing
-// switch is as it was.
+// Binds tex unless GL has it bound already: a bind, even of the texture
+// that is bound, is a state change to the renderer, and state changes split
+// draws.
+void BindTexture(GLuint tex) {
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  if (static_cast<GLuint>(bound) != tex) glBindTexture(GL_TEXTURE_2D, tex);
+}
+
+// Makes what is drawn next untextured: with texturing on, texture 0 is
+// bound, which has no image; with it off the bound texture does not matter
+// and stays.
+void Untextured() {
+  if (glIsEnabled(GL_TEXTURE_2D) == GL_TRUE) BindTexture(0);
+}
+
+// The layer's own state for one draw: colour, clip and texturing.
+// - An untextured draw does not touch the texturing switch: with it on,
+//   texture 0 is bound (see Untextured), as the kit's raw shapes draw too.
+// - A textured draw turns texturing on for the draw (off again afterwards
+//   when it was off). Its texture stays bound after the draw, until the
+//   next untextured draw or raw shape binds texture 0: draws of one texture
+//   in a row then reach the renderer with no state change between them.
 class DrawScope {
  public:
   explicit DrawScope(bool textured) {
     const LayerState& s = State();
     SendKeptShape();
     DeleteOrphans();
-    texturingWas_ = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
     if (textured) {
-      glEnable(GL_TEXTURE_2D);
+      texturingWasOff_ = glIsEnabled(GL_TEXTURE_2D) != GL_TRUE;
+      if (texturingWasOff_) glEnable(GL_TEXTURE_2D);
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     } else {
-      glDisable(GL_TEXTURE_2D);
+      Untextured();
     }
     SendClip();
     glColor4f(Clamp255(s.r) / 255.0f, Clamp255(s.g) / 255.0f, Clamp255(s.b) / 255.0f, s.alpha);
-    textured_ = textured;
   }
   ~DrawScope() {
-    if (textured_) glBindTexture(GL_TEXTURE_2D, 0);
-    if (texturingWas_)
-      glEnable(GL_TEXTURE_2D);
-    else
-      glDisable(GL_TEXTURE_2D);
+    if (texturingWasOff_) glDisable(GL_TEXTURE_2D);
   }
   DrawScope(const DrawScope&) = delete;
   DrawScope& operator=(const DrawScope&) = delete;
 
  private:
-  bool texturingWas_ = false;
-  bool textured_ = false;
+  bool texturingWasOff_ = false;
 };
 
 // ---- textures ---------------------------------------------------------------
@@ -325,7 +339,7 @@ void DrawImageQuad(TImage2D& image, const Transform& t, float x0, float y0, floa
   DrawScope scope(true);
   const GLuint tex = ImageTexture(image);
   if (!tex) return;
-  glBindTexture(GL_TEXTURE_2D, tex);
+  BindTexture(tex);
   const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
   glBegin(GL_QUADS);
   TexturedQuad(t, x0, y0, x1, y1, sx / w, sy / h, (sx + sw) / w, (sy + sh) / h);
@@ -363,6 +377,7 @@ void Begin2D(int32_t width, int32_t height) {
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
   glDisable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_BLEND);
   glEnable(GL_ALPHA_TEST);
   glAlphaFunc(GL_GEQUAL, 0.5f);
@@ -518,7 +533,7 @@ void DrawText(const String& text, float x, float y) {
   DrawScope scope(true);
   const GLuint tex = FontTexture();
   if (!tex) return;
-  glBindTexture(GL_TEXTURE_2D, tex);
+  BindTexture(tex);
   glBegin(GL_QUADS);
   float cx = -s.handleX;
   const float cy = -s.handleY;
@@ -640,6 +655,7 @@ void Begin(uint32_t mode) {
     return;
   }
   SendKeptShape();
+  Untextured();
   SendClip();
   glLineWidth(State().lineWidth);
   if (!AlphaTestHidesBelowHalf()) {

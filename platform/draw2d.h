@@ -25,8 +25,11 @@
 //   DrawLine with lastPixel also draws the end point.
 // - Every draw sends its own colour and texture state first (the kit's raw
 //   GL shapes change the current GL colour and texturing behind its back).
-//   After an image or text draw texture 0 is bound again; the texturing
-//   switch is left as it was before the draw.
+//   The texturing switch is left as it was before the draw. An image or
+//   text draw leaves its texture bound; an untextured draw and a raw shape
+//   (rawgl::Begin) bind texture 0 first while texturing is on, so they draw
+//   untextured (texture 0 has no image). Draws of one texture in a row thus
+//   reach GL with no state change between them.
 // - Text uses the built-in 8 by 16 font (FontGlyph8x16) unless an image font
 //   is set; DrawText places the text's top-left corner at (x, y) and scales
 //   from there; TextWidth and TextHeight measure without the scale.

@@ -444,10 +444,8 @@ TEST_F(Draw2D, RawPolygonAfterImageWithTexturingLeftOn) {
   rawgl::Enable(GL_TEXTURE_2D);
   DrawImage(strip, 0, 0);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-  GLint bound = -1;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  EXPECT_EQ(bound, 0);
 
+  // The image's texture may stay bound; the raw shape draws untextured.
   rawgl::Begin(GL_POLYGON);
   rawgl::Color4ub(255, 0, 0, 255);
   rawgl::Vertex2i(20, 20);
@@ -468,12 +466,26 @@ TEST_F(Draw2D, RawPolygonAfterImageWithTexturingLeftOn) {
   EXPECT_TRUE(Near(At(100, 100), 0, 255, 0));
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
 
-  // With texturing off, text leaves it off.
+  // With texturing off, text leaves it off; a raw shape drawn after the
+  // switch is turned on again is still untextured, and so is a rectangle
+  // after an image.
   rawgl::Disable(GL_TEXTURE_2D);
   DrawText(S("x"), 0, 100);
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  EXPECT_EQ(bound, 0);
+  rawgl::Enable(GL_TEXTURE_2D);
+  rawgl::Begin(GL_POLYGON);
+  rawgl::Color4ub(255, 0, 255, 255);
+  rawgl::Vertex2i(120, 20);
+  rawgl::Vertex2i(140, 20);
+  rawgl::Vertex2i(140, 40);
+  rawgl::Vertex2i(120, 40);
+  rawgl::End();
+  EXPECT_TRUE(Near(At(130, 30), 255, 0, 255));
+  DrawImage(strip, 0, 0);
+  SetColor(255, 255, 0);
+  DrawRect(150, 20, 4, 4);
+  EXPECT_TRUE(Near(At(151, 21), 255, 255, 0));
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
 }
 
 TEST_F(Draw2D, RawShapesTakeTheLayersClipAndLineWidth) {
