@@ -213,19 +213,6 @@ void Untextured() {
   if (glIsEnabled(GL_TEXTURE_2D) == GL_TRUE) BindTexture(0);
 }
 
-// Every so many draws the layer hands what it has sent on to GL (glFlush).
-// A software renderer draws nothing until it is handed the work; so its
-// threads draw the first part of a frame while the layer sends the rest,
-// instead of drawing all of it after the frame's last call.
-constexpr int32_t kDrawsPerFlush = 64;
-int32_t drawsSinceFlush = 0;
-
-void CountDraw() {
-  if (++drawsSinceFlush < kDrawsPerFlush) return;
-  drawsSinceFlush = 0;
-  glFlush();
-}
-
 // The layer's own state for one draw: colour, clip and texturing.
 // - An untextured draw does not touch the texturing switch: with it on,
 //   texture 0 is bound (see Untextured), as the kit's raw shapes draw too.
@@ -251,7 +238,6 @@ class DrawScope {
   }
   ~DrawScope() {
     if (texturingWasOff_) glDisable(GL_TEXTURE_2D);
-    CountDraw();
   }
   DrawScope(const DrawScope&) = delete;
   DrawScope& operator=(const DrawScope&) = delete;
@@ -690,10 +676,13 @@ void End() {
     return;
   }
   RawShape& r = Shape();
-  if (!r.kept || r.visible) {
+  if (!r.kept) {
+    glEnd();
+    return;
+  }
+  if (r.visible) {
     SendKeptShape();
     glEnd();
-    CountDraw();
     return;
   }
   // Nothing of it can show: only its last colour is sent.

@@ -29,9 +29,7 @@
 //   text draw leaves its texture bound; an untextured draw and a raw shape
 //   (rawgl::Begin) bind texture 0 first while texturing is on, so they draw
 //   untextured (texture 0 has no image). Draws of one texture in a row thus
-//   reach GL with no state change between them. Every 64 draws the layer
-//   calls glFlush, so that a software renderer draws the first part of a
-//   frame while the rest is sent.
+//   reach GL with no state change between them.
 // - Text uses the built-in 8 by 16 font (FontGlyph8x16) unless an image font
 //   is set; DrawText places the text's top-left corner at (x, y) and scales
 //   from there; TextWidth and TextHeight measure without the scale.
