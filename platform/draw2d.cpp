@@ -17,6 +17,9 @@ struct TImage2D {
   int32_t flags = 0;
   std::vector<uint8_t> rgba;  // width x height, rows from the top, tight
   std::map<TGraphics, GLuint> textures;
+  // For exact copies of a filtered image (see ExactCopy): the same pixels
+  // without filtering, which the software renderer samples much faster.
+  std::map<TGraphics, GLuint> unfiltered;
   ~TImage2D();
 };
 
@@ -304,13 +307,38 @@ GLuint FontTexture() {
   return tex;
 }
 
-GLuint ImageTexture(TImage2D& image) {
-  auto it = image.textures.find(CurrentGraphics());
-  if (it != image.textures.end()) return it->second;
-  const GLuint tex =
-      UploadTexture(image.width, image.height, image.rgba.data(), (image.flags & FILTEREDIMAGE) != 0);
-  image.textures[CurrentGraphics()] = tex;
+GLuint ImageTexture(TImage2D& image, bool unfiltered = false) {
+  auto& textures = unfiltered ? image.unfiltered : image.textures;
+  auto it = textures.find(CurrentGraphics());
+  if (it != textures.end()) return it->second;
+  const bool filtered = !unfiltered && (image.flags & FILTEREDIMAGE) != 0;
+  const GLuint tex = UploadTexture(image.width, image.height, image.rgba.data(), filtered);
+  textures[CurrentGraphics()] = tex;
   return tex;
+}
+
+bool PowerOfTwo(float v) {
+  if (!(v >= 1 && v <= 65536) || v != std::floor(v)) return false;
+  const int32_t i = static_cast<int32_t>(v);
+  return (i & (i - 1)) == 0;
+}
+
+bool WholePixel(float v) { return std::fabs(v) <= 1 << 20 && v == std::floor(v); }
+
+// True when the quad copies the source rectangle unscaled and unturned onto
+// whole pixels, with the image and the rectangle of power-of-two sizes. Every
+// pixel centre then lands exactly (all the arithmetic is exact in floats) on
+// a texel centre, where linear filtering gives the texel itself: the copy
+// looks the same unfiltered.
+bool ExactCopy(const TImage2D& image, const Transform& t, float x0, float y0, float x1, float y1, float sx,
+               float sy, float sw, float sh) {
+  if (t.ix != 1 || t.iy != 0 || t.jx != 0 || t.jy != 1) return false;
+  float left, top, right, bottom;
+  t.Map(x0, y0, left, top);
+  t.Map(x1, y1, right, bottom);
+  return PowerOfTwo(static_cast<float>(image.width)) && PowerOfTwo(static_cast<float>(image.height)) &&
+         PowerOfTwo(sw) && PowerOfTwo(sh) && WholePixel(sx) && WholePixel(sy) && WholePixel(left) &&
+         WholePixel(top) && right - left == sw && bottom - top == sh;
 }
 
 // A textured quad: local corners (x0, y0)-(x1, y1) through t, texture
@@ -337,7 +365,8 @@ void TexturedQuad(const Transform& t, float x0, float y0, float x1, float y1, fl
 void DrawImageQuad(TImage2D& image, const Transform& t, float x0, float y0, float x1, float y1, float sx,
                    float sy, float sw, float sh) {
   DrawScope scope(true);
-  const GLuint tex = ImageTexture(image);
+  const bool exact = (image.flags & FILTEREDIMAGE) != 0 && ExactCopy(image, t, x0, y0, x1, y1, sx, sy, sw, sh);
+  const GLuint tex = ImageTexture(image, exact);
   if (!tex) return;
   BindTexture(tex);
   const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
@@ -349,8 +378,9 @@ void DrawImageQuad(TImage2D& image, const Transform& t, float x0, float y0, floa
 }  // namespace
 
 TImage2D::~TImage2D() {
-  for (const auto& [context, tex] : textures)
-    if (tex) Orphans()[context].push_back(tex);
+  for (const auto* made : {&textures, &unfiltered})
+    for (const auto& [context, tex] : *made)
+      if (tex) Orphans()[context].push_back(tex);
 }
 
 // ---- drawing area -------------------------------------------------------------

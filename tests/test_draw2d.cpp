@@ -425,6 +425,23 @@ TEST_F(Draw2D, WholeImageTakesOriginAndTint) {
   EXPECT_TRUE(Near(At(14, 26), 0, 0, 0));
 }
 
+// A filtered image copied unscaled onto whole pixels shows its texels as
+// they are; drawn between pixels or stretched it is filtered.
+TEST_F(Draw2D, FilteredImageExactOnWholePixelsFilteredOtherwise) {
+  const TImage2DRef stripes = CreateImage2D(MakeMap(4, 4, PixelFormat::RGBA8888, [](int x, int) {
+    return x % 2 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 255, 255};
+  }));
+  DrawImage(stripes, 10, 10);
+  for (int x = 10; x < 14; ++x) {
+    const int v = x % 2 ? 255 : 0;
+    EXPECT_TRUE(Near(At(x, 11), v, v, 255, 0)) << x;
+  }
+  DrawImage(stripes, 20.5f, 10);  // pixel centres fall between texels
+  EXPECT_TRUE(Near(At(21, 11), 128, 128, 255, 3));
+  DrawImageRect(stripes, 30, 10, 8, 8);  // stretched: a quarter of the way to the white texel
+  EXPECT_TRUE(Near(At(31, 11), 64, 64, 255, 3));
+}
+
 TEST_F(Draw2D, MaskedMapWithoutAlphaMakesBlackTransparent) {
   // Black left half, orange right half, over a white ground.
   const auto fn = [](int x, int) { return x < 4 ? Pixel{0, 0, 0, 0} : Pixel{255, 128, 0, 0}; };
