@@ -35,8 +35,11 @@
 //   from there; TextWidth and TextHeight measure without the scale.
 // - Drawable images are made from pixel maps. Flags: masked (in a map without
 //   alpha, black becomes transparent), filtered (linear, clamped to the
-//   edge). An image keeps one texture per GL context, made on first draw;
-//   an image larger than the context's largest texture draws nothing.
+//   edge). An image keeps one texture per GL context, made on first draw
+//   (a filtered image of power-of-two size a second, unfiltered one for
+//   copies of whole power-of-two rectangles onto whole pixels, unscaled
+//   and unturned, which look the same unfiltered and draw faster); an image
+//   larger than the context's largest texture draws nothing.
 // - Recording: while recording is on, every draw of the layer and every raw
 //   GL call made through rawgl:: is appended to the log with the resolved
 //   state, and nothing reaches GL.
