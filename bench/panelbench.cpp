@@ -5,7 +5,8 @@
 //
 //   panelbench [--frames N] [--save FILE] [--count]
 //
-// --count prints the calls of one frame by kind. Every frame is finished (glFinish) before its time is taken. After the
+// --count prints the calls of one frame by kind. Every frame is finished (glFinish) before its time is taken; the CPU
+// time is given for all threads (the renderer's too) and for the drawing thread alone. After the
 // first frame the benchmark checks that no image is loaded, no texture is
 // made and nothing is allocated while a frame is drawn, and reports it.
 #include <GL/glew.h>
@@ -59,10 +60,11 @@ double Ms(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// CPU time of the whole process (every thread, the renderer's too), in ms.
-double CpuMs() {
+// CPU time of the whole process (every thread, the renderer's too), or of
+// the drawing thread alone (the calls up to the renderer's hand-over), in ms.
+double CpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
@@ -241,16 +243,18 @@ int main(int argc, char** argv) {
     ClearDraw2DLog();
   }
 
-  std::vector<double> times, cpu;
+  std::vector<double> times, cpu, own;
   times.reserve(static_cast<size_t>(frames));
   cpu.reserve(static_cast<size_t>(frames));
+  own.reserve(static_cast<size_t>(frames));
   const int64_t allocsBefore = allocations.load();
   for (int f = 0; f < frames; ++f) {
     const auto t0 = Clock::now();
-    const double c0 = CpuMs();
+    const double c0 = CpuMs(), o0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     DrawPanel(controls, plate);
     times.push_back(Ms(t0, Clock::now()));
     cpu.push_back(CpuMs() - c0);
+    own.push_back(CpuMs(CLOCK_THREAD_CPUTIME_ID) - o0);
   }
   const int64_t frameAllocs = allocations.load() - allocsBefore;
 
@@ -274,6 +278,8 @@ int main(int argc, char** argv) {
   std::printf("median %.3f ms per frame, p10 %.3f, p90 %.3f\n", Quantile(times, 0.5), Quantile(times, 0.1),
               Quantile(times, 0.9));
   std::printf("CPU time of all threads per frame: median %.3f ms, p10 %.3f\n", Quantile(cpu, 0.5), Quantile(cpu, 0.1));
+  std::printf("CPU time of the drawing thread per frame: median %.3f ms, p10 %.3f\n", Quantile(own, 0.5),
+              Quantile(own, 0.1));
   std::printf("after the first frame: %d images loaded, %lld textures made, %lld allocations (%.2f per frame)\n",
               slotsAfter - slots, static_cast<long long>(texturesAfter - textures),
               static_cast<long long>(frameAllocs), static_cast<double>(frameAllocs) / frames);

@@ -17,6 +17,9 @@ struct TImage2D {
   int32_t flags = 0;
   std::vector<uint8_t> rgba;  // width x height, rows from the top, tight
   std::map<TGraphics, GLuint> textures;
+  // For exact copies of a filtered image (see ExactCopy): the same pixels
+  // without filtering, which the software renderer samples much faster.
+  std::map<TGraphics, GLuint> unfiltered;
   ~TImage2D();
 };
 
@@ -197,39 +200,53 @@ void SendClip() {
   glScissor(s.clipX, static_cast<GLint>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX)), w, h);
 }
 
-// The layer's own state for one draw: colour, clip, texturing on or off as
-// the draw needs; afterwards texture 0 is bound again and the texturing
-// switch is as it was.
+// Binds tex unless GL has it bound already: a bind, even of the texture
+// that is bound, is a state change to the renderer, and state changes split
+// draws.
+void BindTexture(GLuint tex) {
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  if (static_cast<GLuint>(bound) != tex) glBindTexture(GL_TEXTURE_2D, tex);
+}
+
+// Makes what is drawn next untextured: with texturing on, texture 0 is
+// bound, which has no image; with it off the bound texture does not matter
+// and stays.
+void Untextured() {
+  if (glIsEnabled(GL_TEXTURE_2D) == GL_TRUE) BindTexture(0);
+}
+
+// The layer's own state for one draw: colour, clip and texturing.
+// - An untextured draw does not touch the texturing switch: with it on,
+//   texture 0 is bound (see Untextured), as the kit's raw shapes draw too.
+// - A textured draw turns texturing on for the draw (off again afterwards
+//   when it was off). Its texture stays bound after the draw, until the
+//   next untextured draw or raw shape binds texture 0: draws of one texture
+//   in a row then reach the renderer with no state change between them.
 class DrawScope {
  public:
   explicit DrawScope(bool textured) {
     const LayerState& s = State();
     SendKeptShape();
     DeleteOrphans();
-    texturingWas_ = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
     if (textured) {
-      glEnable(GL_TEXTURE_2D);
+      texturingWasOff_ = glIsEnabled(GL_TEXTURE_2D) != GL_TRUE;
+      if (texturingWasOff_) glEnable(GL_TEXTURE_2D);
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     } else {
-      glDisable(GL_TEXTURE_2D);
+      Untextured();
     }
     SendClip();
     glColor4f(Clamp255(s.r) / 255.0f, Clamp255(s.g) / 255.0f, Clamp255(s.b) / 255.0f, s.alpha);
-    textured_ = textured;
   }
   ~DrawScope() {
-    if (textured_) glBindTexture(GL_TEXTURE_2D, 0);
-    if (texturingWas_)
-      glEnable(GL_TEXTURE_2D);
-    else
-      glDisable(GL_TEXTURE_2D);
+    if (texturingWasOff_) glDisable(GL_TEXTURE_2D);
   }
   DrawScope(const DrawScope&) = delete;
   DrawScope& operator=(const DrawScope&) = delete;
 
  private:
-  bool texturingWas_ = false;
-  bool textured_ = false;
+  bool texturingWasOff_ = false;
 };
 
 // ---- textures ---------------------------------------------------------------
@@ -290,13 +307,38 @@ GLuint FontTexture() {
   return tex;
 }
 
-GLuint ImageTexture(TImage2D& image) {
-  auto it = image.textures.find(CurrentGraphics());
-  if (it != image.textures.end()) return it->second;
-  const GLuint tex =
-      UploadTexture(image.width, image.height, image.rgba.data(), (image.flags & FILTEREDIMAGE) != 0);
-  image.textures[CurrentGraphics()] = tex;
+GLuint ImageTexture(TImage2D& image, bool unfiltered = false) {
+  auto& textures = unfiltered ? image.unfiltered : image.textures;
+  auto it = textures.find(CurrentGraphics());
+  if (it != textures.end()) return it->second;
+  const bool filtered = !unfiltered && (image.flags & FILTEREDIMAGE) != 0;
+  const GLuint tex = UploadTexture(image.width, image.height, image.rgba.data(), filtered);
+  textures[CurrentGraphics()] = tex;
   return tex;
+}
+
+bool PowerOfTwo(float v) {
+  if (!(v >= 1 && v <= 65536) || v != std::floor(v)) return false;
+  const int32_t i = static_cast<int32_t>(v);
+  return (i & (i - 1)) == 0;
+}
+
+bool WholePixel(float v) { return std::fabs(v) <= 1 << 20 && v == std::floor(v); }
+
+// True when the quad copies the source rectangle unscaled and unturned onto
+// whole pixels, with the image and the rectangle of power-of-two sizes. Every
+// pixel centre then lands exactly (all the arithmetic is exact in floats) on
+// a texel centre, where linear filtering gives the texel itself: the copy
+// looks the same unfiltered.
+bool ExactCopy(const TImage2D& image, const Transform& t, float x0, float y0, float x1, float y1, float sx,
+               float sy, float sw, float sh) {
+  if (t.ix != 1 || t.iy != 0 || t.jx != 0 || t.jy != 1) return false;
+  float left, top, right, bottom;
+  t.Map(x0, y0, left, top);
+  t.Map(x1, y1, right, bottom);
+  return PowerOfTwo(static_cast<float>(image.width)) && PowerOfTwo(static_cast<float>(image.height)) &&
+         PowerOfTwo(sw) && PowerOfTwo(sh) && WholePixel(sx) && WholePixel(sy) && WholePixel(left) &&
+         WholePixel(top) && right - left == sw && bottom - top == sh;
 }
 
 // A textured quad: local corners (x0, y0)-(x1, y1) through t, texture
@@ -323,9 +365,10 @@ void TexturedQuad(const Transform& t, float x0, float y0, float x1, float y1, fl
 void DrawImageQuad(TImage2D& image, const Transform& t, float x0, float y0, float x1, float y1, float sx,
                    float sy, float sw, float sh) {
   DrawScope scope(true);
-  const GLuint tex = ImageTexture(image);
+  const bool exact = (image.flags & FILTEREDIMAGE) != 0 && ExactCopy(image, t, x0, y0, x1, y1, sx, sy, sw, sh);
+  const GLuint tex = ImageTexture(image, exact);
   if (!tex) return;
-  glBindTexture(GL_TEXTURE_2D, tex);
+  BindTexture(tex);
   const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
   glBegin(GL_QUADS);
   TexturedQuad(t, x0, y0, x1, y1, sx / w, sy / h, (sx + sw) / w, (sy + sh) / h);
@@ -335,8 +378,9 @@ void DrawImageQuad(TImage2D& image, const Transform& t, float x0, float y0, floa
 }  // namespace
 
 TImage2D::~TImage2D() {
-  for (const auto& [context, tex] : textures)
-    if (tex) Orphans()[context].push_back(tex);
+  for (const auto* made : {&textures, &unfiltered})
+    for (const auto& [context, tex] : *made)
+      if (tex) Orphans()[context].push_back(tex);
 }
 
 // ---- drawing area -------------------------------------------------------------
@@ -363,6 +407,7 @@ void Begin2D(int32_t width, int32_t height) {
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
   glDisable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_BLEND);
   glEnable(GL_ALPHA_TEST);
   glAlphaFunc(GL_GEQUAL, 0.5f);
@@ -518,7 +563,7 @@ void DrawText(const String& text, float x, float y) {
   DrawScope scope(true);
   const GLuint tex = FontTexture();
   if (!tex) return;
-  glBindTexture(GL_TEXTURE_2D, tex);
+  BindTexture(tex);
   glBegin(GL_QUADS);
   float cx = -s.handleX;
   const float cy = -s.handleY;
@@ -640,6 +685,7 @@ void Begin(uint32_t mode) {
     return;
   }
   SendKeptShape();
+  Untextured();
   SendClip();
   glLineWidth(State().lineWidth);
   if (!AlphaTestHidesBelowHalf()) {

@@ -25,15 +25,21 @@
 //   DrawLine with lastPixel also draws the end point.
 // - Every draw sends its own colour and texture state first (the kit's raw
 //   GL shapes change the current GL colour and texturing behind its back).
-//   After an image or text draw texture 0 is bound again; the texturing
-//   switch is left as it was before the draw.
+//   The texturing switch is left as it was before the draw. An image or
+//   text draw leaves its texture bound; an untextured draw and a raw shape
+//   (rawgl::Begin) bind texture 0 first while texturing is on, so they draw
+//   untextured (texture 0 has no image). Draws of one texture in a row thus
+//   reach GL with no state change between them.
 // - Text uses the built-in 8 by 16 font (FontGlyph8x16) unless an image font
 //   is set; DrawText places the text's top-left corner at (x, y) and scales
 //   from there; TextWidth and TextHeight measure without the scale.
 // - Drawable images are made from pixel maps. Flags: masked (in a map without
 //   alpha, black becomes transparent), filtered (linear, clamped to the
-//   edge). An image keeps one texture per GL context, made on first draw;
-//   an image larger than the context's largest texture draws nothing.
+//   edge). An image keeps one texture per GL context, made on first draw
+//   (a filtered image of power-of-two size a second, unfiltered one for
+//   copies of whole power-of-two rectangles onto whole pixels, unscaled
+//   and unturned, which look the same unfiltered and draw faster); an image
+//   larger than the context's largest texture draws nothing.
 // - Recording: while recording is on, every draw of the layer and every raw
 //   GL call made through rawgl:: is appended to the log with the resolved
 //   state, and nothing reaches GL.

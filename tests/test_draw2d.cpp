@@ -425,6 +425,23 @@ TEST_F(Draw2D, WholeImageTakesOriginAndTint) {
   EXPECT_TRUE(Near(At(14, 26), 0, 0, 0));
 }
 
+// A filtered image copied unscaled onto whole pixels shows its texels as
+// they are; drawn between pixels or stretched it is filtered.
+TEST_F(Draw2D, FilteredImageExactOnWholePixelsFilteredOtherwise) {
+  const TImage2DRef stripes = CreateImage2D(MakeMap(4, 4, PixelFormat::RGBA8888, [](int x, int) {
+    return x % 2 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 255, 255};
+  }));
+  DrawImage(stripes, 10, 10);
+  for (int x = 10; x < 14; ++x) {
+    const int v = x % 2 ? 255 : 0;
+    EXPECT_TRUE(Near(At(x, 11), v, v, 255, 0)) << x;
+  }
+  DrawImage(stripes, 20.5f, 10);  // pixel centres fall between texels
+  EXPECT_TRUE(Near(At(21, 11), 128, 128, 255, 3));
+  DrawImageRect(stripes, 30, 10, 8, 8);  // stretched: a quarter of the way to the white texel
+  EXPECT_TRUE(Near(At(31, 11), 64, 64, 255, 3));
+}
+
 TEST_F(Draw2D, MaskedMapWithoutAlphaMakesBlackTransparent) {
   // Black left half, orange right half, over a white ground.
   const auto fn = [](int x, int) { return x < 4 ? Pixel{0, 0, 0, 0} : Pixel{255, 128, 0, 0}; };
@@ -444,10 +461,8 @@ TEST_F(Draw2D, RawPolygonAfterImageWithTexturingLeftOn) {
   rawgl::Enable(GL_TEXTURE_2D);
   DrawImage(strip, 0, 0);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-  GLint bound = -1;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  EXPECT_EQ(bound, 0);
 
+  // The image's texture may stay bound; the raw shape draws untextured.
   rawgl::Begin(GL_POLYGON);
   rawgl::Color4ub(255, 0, 0, 255);
   rawgl::Vertex2i(20, 20);
@@ -468,12 +483,26 @@ TEST_F(Draw2D, RawPolygonAfterImageWithTexturingLeftOn) {
   EXPECT_TRUE(Near(At(100, 100), 0, 255, 0));
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
 
-  // With texturing off, text leaves it off.
+  // With texturing off, text leaves it off; a raw shape drawn after the
+  // switch is turned on again is still untextured, and so is a rectangle
+  // after an image.
   rawgl::Disable(GL_TEXTURE_2D);
   DrawText(S("x"), 0, 100);
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  EXPECT_EQ(bound, 0);
+  rawgl::Enable(GL_TEXTURE_2D);
+  rawgl::Begin(GL_POLYGON);
+  rawgl::Color4ub(255, 0, 255, 255);
+  rawgl::Vertex2i(120, 20);
+  rawgl::Vertex2i(140, 20);
+  rawgl::Vertex2i(140, 40);
+  rawgl::Vertex2i(120, 40);
+  rawgl::End();
+  EXPECT_TRUE(Near(At(130, 30), 255, 0, 255));
+  DrawImage(strip, 0, 0);
+  SetColor(255, 255, 0);
+  DrawRect(150, 20, 4, 4);
+  EXPECT_TRUE(Near(At(151, 21), 255, 255, 0));
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
 }
 
 TEST_F(Draw2D, RawShapesTakeTheLayersClipAndLineWidth) {
