@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "benchtime.h"
 #include "files.h"
 #include "flightdemo.h"
 #include "gltext.h"
@@ -30,19 +31,6 @@
 #include "vertexstream.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 constexpr float kShipX = 10, kShipY = 10, kShipZ = 0;  // where the demo starts
 constexpr int32_t kFixedClock = 1000000;

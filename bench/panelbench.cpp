@@ -25,6 +25,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "benchtime.h"
 #include "draw2d.h"
 #include "files.h"
 #include "graphics.h"
@@ -53,12 +54,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
 
 // CPU time of the whole process (every thread, the renderer's too), or of
 // the drawing thread alone (the calls up to the renderer's hand-over), in ms.

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "benchtime.h"
 #include "canvas.h"
 #include "image.h"
 #include "modeldefine.h"
@@ -26,19 +27,6 @@
 #include "models.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 constexpr int kColumns = 90, kRows = 55;  // 9,900 faces
 

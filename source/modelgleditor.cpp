@@ -124,6 +124,17 @@ void ReadRgb(GLint px, GLint py, unsigned char rgb[4]) {
   glReadPixels(px, py, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
 }
 
+// The full-view overlays draw in clip space, unlit, over everything.
+void ScreenOverlayState() {
+  glDisable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_ALPHA_TEST);
+}
+
 }  // namespace
 
 // ---- projections, background, frame and grid -----------------------------------
@@ -176,13 +187,7 @@ int32_t DrawGLFadeBG(int32_t /*model*/, TCanvas* /*canvas*/) {
                                 {0.1f, 0.2f, 0.3f},   {0.8f, 0.8f, 0.8f}};
   static const Rgb kTop[] = {{0.1f, 0.1f, 0.1f}, {0.4f, 0.45f, 0.5f}, {0.4f, 0.5f, 0.6f},
                              {0.1f, 0.1f, 0.1f}, {0.4f, 0.5f, 0.6f}};
-  glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_LIGHTING);
-  glDisable(GL_ALPHA_TEST);
+  ScreenOverlayState();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_ALPHA_TEST);
   VertexStream& s = VStream();
@@ -203,13 +208,7 @@ int32_t DrawGLFadeBG(int32_t /*model*/, TCanvas* /*canvas*/) {
 }
 
 int32_t DrawGLSelect(int32_t /*model*/, int32_t selected, int32_t active) {
-  glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_LIGHTING);
-  glDisable(GL_ALPHA_TEST);
+  ScreenOverlayState();
   float alpha = 0;
   if (selected != 0) alpha = 0.5f;
   if (active != 0) alpha = 1;
