@@ -1,5 +1,4 @@
 #version 120
-#extension GL_EXT_gpu_shader4 : enable
 // Geometry pass, fragment stage. Writes five targets:
 //   0  surface colour, with its alpha (water blends over the land)
 //   1  position in world coordinates as sent (z negated), w 1
@@ -18,18 +17,11 @@ uniform vec4 lightLookat;
 uniform vec4 lightColor;      // rgb and power
 uniform sampler2D ShadowMap;
 
-#ifdef GL_EXT_gpu_shader4
-#define CONSTANT flat varying
-#else
-#define CONSTANT varying
-#endif
-
 varying vec4 vColor;
 varying vec3 vPosition;
 varying vec3 vNormal;
 varying vec4 vShadowCoord;
-CONSTANT vec3 vMaterial;  // highlight strength, glossiness, 1 when self-lit
-CONSTANT vec3 vToSun;     // unit direction towards the sun
+varying float vMaterialCode;
 
 // Near and far planes of the sun's view; its field of view is 45 degrees
 // across the map's rows (2 tan 22.5 = 0.8284), and its texels are square.
@@ -80,12 +72,19 @@ void main()
 {
     float len2 = dot(vNormal, vNormal);
     vec3 normal = len2 > 0.0 ? vNormal * inversesqrt(len2) : vec3(0.0, 1.0, 0.0);
-    float facing = dot(normal, vToSun);
+    vec3 toSun = normalize(lightPos.xyz - lightLookat.xyz);
+    float facing = dot(normal, toSun);
 
-    bool selfLit = vMaterial.z > 0.5;
+    // Material code: 8 x (10 x shine + reflect) + 1 self-lit + 2 glass + 4 faux.
+    float code = floor(vMaterialCode + 0.5);
+    float fields = floor(code / 8.0);
+    float flags = code - fields * 8.0;
+    float shine = floor(fields / 10.0);
+    float reflectivity = fields - shine * 10.0;
+    bool selfLit = mod(flags, 2.0) >= 1.0;
     bool translucent = vColor.a < 0.95;
-    float strength = vMaterial.x;
-    float gloss = vMaterial.y;
+    float strength = clamp(reflectivity / 9.0, 0.0, 1.0);
+    float gloss = 4.0 + shine * 12.0;
     if (translucent) {
         strength = max(strength, 0.6);
         gloss = max(gloss, 48.0);
@@ -99,7 +98,7 @@ void main()
         // against the ray from there.
         visible = SunVisibility(vShadowCoord, dot(normal, normalize(lightPos.xyz - vPosition)));
         vec3 toEye = normalize(gl_ModelViewMatrixInverse[3].xyz - vPosition);
-        vec3 between = vToSun + toEye;
+        vec3 between = toSun + toEye;
         vec3 halfway = length(between) > 1e-6 ? normalize(between) : normal;
         highlight = pow(max(dot(normal, halfway), 0.0), gloss) * strength * visible * lightColor.w;
     }
