@@ -216,6 +216,19 @@ void Untextured() {
   if (glIsEnabled(GL_TEXTURE_2D) == GL_TRUE) BindTexture(0);
 }
 
+// A renderer that rasterizes in the background (llvmpipe) starts on the
+// work it has been given only when that work is flushed to it. Handing it
+// over every so many draws lets it rasterize the first part of a frame while
+// the rest is built; no pixel changes.
+constexpr int32_t kDrawsPerFlush = 64;
+int32_t drawsSinceFlush = 0;
+
+void CountDraw() {
+  if (++drawsSinceFlush < kDrawsPerFlush) return;
+  drawsSinceFlush = 0;
+  glFlush();
+}
+
 // The layer's own state for one draw: colour, clip and texturing.
 // - An untextured draw does not touch the texturing switch: with it on,
 //   texture 0 is bound (see Untextured), as the kit's raw shapes draw too.
@@ -241,6 +254,7 @@ class DrawScope {
   }
   ~DrawScope() {
     if (texturingWasOff_) glDisable(GL_TEXTURE_2D);
+    CountDraw();
   }
   DrawScope(const DrawScope&) = delete;
   DrawScope& operator=(const DrawScope&) = delete;
@@ -706,13 +720,10 @@ void End() {
     return;
   }
   RawShape& r = Shape();
-  if (!r.kept) {
-    glEnd();
-    return;
-  }
-  if (r.visible) {
+  if (!r.kept || r.visible) {
     SendKeptShape();
     glEnd();
+    CountDraw();
     return;
   }
   // Nothing of it can show: only its last colour is sent.
