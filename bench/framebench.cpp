@@ -61,16 +61,9 @@ const char* const kPassNames[kPasses] = {"update", "shadow", "geometry", "light"
 
 // The back buffer as it stands, top row first.
 bool SaveFrame(const std::string& path) {
-  PixmapRef map = CreatePixmap(ScreenWidth, ScreenHeight, PixelFormat::RGB888);
-  if (!map) return false;
-  std::vector<uint8_t> rows(static_cast<size_t>(ScreenWidth) * ScreenHeight * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, ScreenWidth, ScreenHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  const size_t rowBytes = static_cast<size_t>(ScreenWidth) * 3;
-  for (int32_t y = 0; y < ScreenHeight; ++y)
-    std::memcpy(map->Row(y), rows.data() + rowBytes * static_cast<size_t>(ScreenHeight - 1 - y), rowBytes);
-  return SavePixmapPNG(*map, FromUtf8(path));
+  PixmapRef map = ReadPixmap(ScreenWidth, ScreenHeight);
+  return map && SavePixmapPNG(*map, FromUtf8(path));
 }
 
 // The light target's texture, top row first.

@@ -256,12 +256,8 @@ int main(int argc, char** argv) {
   const int32_t slotsAfter = Images ? Images->nCount + 1 : 0;
   const int64_t texturesAfter = Draw2DTexturesMade();
   if (save) {
-    PixmapRef map = CreatePixmap(kW, kH, PixelFormat::RGB888);
-    std::vector<uint8_t> rows(static_cast<size_t>(kW) * kH * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    for (int32_t y = 0; y < kH; ++y) std::copy_n(&rows[static_cast<size_t>(kH - 1 - y) * kW * 3], kW * 3, map->Row(y));
-    if (!SavePixmapPNG(*map, FromUtf8(save))) std::fprintf(stderr, "cannot write %s\n", save);
+    PixmapRef map = ReadPixmap(kW, kH);
+    if (!map || !SavePixmapPNG(*map, FromUtf8(save))) std::fprintf(stderr, "cannot write %s\n", save);
   }
   CloseGraphics(g);
   unlink((std::string(folder) + "/plate.png").c_str());

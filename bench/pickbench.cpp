@@ -99,12 +99,7 @@ int main(int argc, char** argv) {
     frames.push_back(Ms(a, b));
   }
   if (save) {
-    PixmapRef map = CreatePixmap(800, 600, PixelFormat::RGB888);
-    std::vector<unsigned char> rows(800 * 600 * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    if (map)
-      for (int y = 0; y < 600; ++y) std::copy_n(&rows[static_cast<size_t>(599 - y) * 800 * 3], 800 * 3, map->Row(y));
+    PixmapRef map = ReadPixmap(800, 600);
     if (!map || !SavePixmapPNG(*map, FromUtf8(save))) std::fprintf(stderr, "cannot write %s\n", save);
   }
   const char* threads = std::getenv("LP_NUM_THREADS");

@@ -5,8 +5,10 @@
 #include <SDL_syswm.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -254,4 +256,21 @@ uint32_t GraphicsWindowId(TGraphics g) {
 SDL_Window* GraphicsSDLWindow(TGraphics g) {
   auto it = Contexts().find(g);
   return it == Contexts().end() ? nullptr : it->second.window;
+}
+
+PixmapRef ReadPixmap(int32_t width, int32_t height) {
+  PixmapRef map = CreatePixmap(width, height, PixelFormat::RGB888);
+  if (!map) return nullptr;
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(height));
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  glPopClientAttrib();
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(map->Row(y), rows.data() + rowBytes * static_cast<size_t>(height - 1 - y), rowBytes);
+  return map;
 }

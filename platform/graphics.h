@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "image.h"
 #include "runtime.h"
 
 constexpr int32_t GRAPHICS_BACKBUFFER = 2;
@@ -39,6 +40,10 @@ TGraphics GLGraphics(int32_t width, int32_t height, int32_t depth = 0, int32_t h
                      int32_t flags = GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER);
 bool InitGLExtensions();
 void Flip(int32_t sync = -1);
+// The current read buffer's width x height pixels from its bottom-left
+// corner, as an RGB map with the top row first (null when the map cannot be
+// made). GL's pixel-pack state is left as it was.
+PixmapRef ReadPixmap(int32_t width, int32_t height);
 int32_t GraphicsFlags();
 void SetGraphics(TGraphics g);
 TGraphics CurrentGraphics();

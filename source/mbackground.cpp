@@ -19,6 +19,16 @@ void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) { DrawLine(F(x1), F(y1
 
 void Shadow(int32_t a1, int32_t a2) { MSetCols(0, 0, 0, a1, 0, 0, 0, a2); }
 
+// A fade down from the top edge and fades in from the left and right edges.
+void EdgeShadows(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2) {
+  Shadow(40, 0);
+  MRectFade(x, y, w, 40);
+  Shadow(120, 0);
+  MRectH(x, y, 40, h);
+  Shadow(0, 120);
+  MRectH(I(int64_t{x2} - 40), y, 40, h);
+}
+
 // The slot of image + ".png", or -1. The name is built in a kept buffer, so
 // a background drawn every frame makes no string.
 int32_t ImageSlot(const String& image) {
@@ -180,12 +190,7 @@ int32_t MBackground(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2, int3
       rawgl::Disable(GL_TEXTURE_2D);
       ModifyColor(-40);
       DrawRect(F(x), F(y), F(w), F(h));
-      Shadow(40, 0);
-      MRectFade(x, y, w, 40);
-      Shadow(120, 0);
-      MRectH(x, y, 40, h);
-      Shadow(0, 120);
-      MRectH(I(int64_t{x2} - 40), y, 40, h);
+      EdgeShadows(x, y, w, h, x2);
       break;
     case BackgroundFill:
       DrawRect(F(x), F(y), F(w), F(h));
@@ -210,12 +215,7 @@ int32_t MBackground(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2, int3
       if (look == BackgroundTiled) break;
       rawgl::Disable(GL_TEXTURE_2D);
       if (look == BackgroundTiledShadowed) {
-        Shadow(40, 0);
-        MRectFade(x, y, w, 40);
-        Shadow(120, 0);
-        MRectH(x, y, 40, h);
-        Shadow(0, 120);
-        MRectH(I(int64_t{x2} - 40), y, 40, h);
+        EdgeShadows(x, y, w, h, x2);
       } else if (look == BackgroundTiledEdge) {
         Shadow(30, 0);
         MRectFade(x, y, w, 40);

@@ -347,7 +347,9 @@ TEST_F(DemoPasses, SunlitGroundWithoutABlockerIsLitEvenAtGrazingAngles) {
     }
     EXPECT_GT(ground, 100000) << "ground pixels";
     EXPECT_EQ(dim, 0) << "ground pixels below 95% sun; least " << least;
-    if (c.slope > 0.5f) EXPECT_LT(leastTilt, 0.15f) << "the test reaches grazing angles";
+    if (c.slope > 0.5f) {
+      EXPECT_LT(leastTilt, 0.15f) << "the test reaches grazing angles";
+    }
   }
 }
 

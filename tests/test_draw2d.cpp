@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "draw2d.h"
@@ -303,6 +304,31 @@ TEST_F(Draw2D, RectCoversExactlyItsPixels) {
   SetColor(0, 255, 0);
   DrawRect(30, 40, 5, 3);
   ExpectLit([](int x, int y) { return x >= 30 && x < 35 && y >= 40 && y < 43; }, {0, 255, 0, 255});
+}
+
+TEST_F(Draw2D, ReadPixmapGivesTheTopRowFirstAndLeavesThePackStateAlone) {
+  SetColor(200, 100, 50);
+  DrawRect(3, 0, 2, 1);  // the top row of the drawing area
+  glPixelStorei(GL_PACK_ALIGNMENT, 8);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 300);
+  PixmapRef map = ReadPixmap(kWidth, kHeight);
+  ASSERT_TRUE(map);
+  GLint alignment = 0, rowLength = 0;
+  glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+  glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
+  EXPECT_EQ(alignment, 8);
+  EXPECT_EQ(rowLength, 300);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  ASSERT_EQ(map->width, kWidth);
+  ASSERT_EQ(map->height, kHeight);
+  for (const auto& [x, y, lit] : {std::tuple{3, 0, true}, {4, 0, true}, {5, 0, false}, {3, 1, false},
+                                  {3, kHeight - 1, false}}) {
+    const uint8_t* p = map->At(x, y);
+    EXPECT_EQ(p[0], lit ? 200 : 0) << x << "," << y;
+    EXPECT_EQ(p[1], lit ? 100 : 0) << x << "," << y;
+    EXPECT_EQ(p[2], lit ? 50 : 0) << x << "," << y;
+  }
 }
 
 TEST_F(Draw2D, PlotAndOriginAndHandleAndRotation) {

@@ -357,15 +357,7 @@ class BackgroundPixels : public GLTest {
   }
   Pixel At(int32_t x, int32_t y) { return ReadPixel(x, h_ - 1 - y); }
   bool Quad(int32_t x, int32_t y, int q) { return Near(At(x, y), kQuads.r[q], kQuads.g[q], kQuads.b[q], 3); }
-  // The back buffer as a top-row-first RGB map.
-  PixmapRef ReadBack() {
-    PixmapRef map = CreatePixmap(w_, h_, PixelFormat::RGB888);
-    std::vector<uint8_t> rows(static_cast<size_t>(w_) * h_ * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w_, h_, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    for (int32_t y = 0; y < h_; ++y) std::copy_n(&rows[static_cast<size_t>(h_ - 1 - y) * w_ * 3], w_ * 3, map->Row(y));
-    return map;
-  }
+  PixmapRef ReadBack() { return ReadPixmap(w_, h_); }
   TempDir dir_;
   String old_dir_;
   int32_t w_ = 0, h_ = 0;

@@ -999,13 +999,8 @@ TEST_F(ButtonSheet, EveryLookInEveryState) {
   panel(right, kW / 2);
 
   // Read back and write the picture.
-  PixmapRef map = CreatePixmap(kW, kH, PixelFormat::RGB888);
+  PixmapRef map = ReadPixmap(kW, kH);
   ASSERT_TRUE(map);
-  std::vector<unsigned char> rows(static_cast<size_t>(kW) * kH * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  for (int y = 0; y < kH; ++y)
-    std::copy_n(&rows[static_cast<size_t>(kH - 1 - y) * kW * 3], kW * 3, map->Row(y));
   mkdir(TEST_BUILD_DIR "/pictures", 0755);
   ASSERT_TRUE(SavePixmapPNG(*map, S(TEST_BUILD_DIR "/pictures/kit-controls.png")));
 

@@ -530,16 +530,7 @@ class MImageSheet : public GLTest {
     Images.reset();
     GLTest::TearDown();
   }
-  // The back buffer as a top-row-first RGB map.
-  PixmapRef ReadBack() {
-    PixmapRef map = CreatePixmap(kW, kH, PixelFormat::RGB888);
-    std::vector<uint8_t> rows(static_cast<size_t>(kW) * kH * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    for (int32_t y = 0; y < kH; ++y)
-      std::copy_n(&rows[static_cast<size_t>(kH - 1 - y) * kW * 3], kW * 3, map->Row(y));
-    return map;
-  }
+  PixmapRef ReadBack() { return ReadPixmap(kW, kH); }
   // A pixel from the top-left corner.
   Pixel At(int32_t x, int32_t y) { return ReadPixel(x, kH - 1 - y); }
 };

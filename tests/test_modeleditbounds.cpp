@@ -16,10 +16,6 @@ namespace {
 using namespace editfixture;
 using Lines = std::vector<std::string>;
 
-constexpr int32_t kSlot = 7;
-constexpr int32_t kV = 100;
-constexpr int32_t kF = 50;
-
 // The selection fixture (see editfixture.h) with transformed positions
 // RV = (100 + 10x, 200 - 10y, 300 + 10z) and screen positions
 // AV = (20.5 + 10x, 60.25 - 10y).

@@ -15,10 +15,6 @@ using namespace editfixture;
 using Bytes = std::array<int32_t, 4>;
 using Corners = std::array<std::array<int32_t, 3>, 3>;
 
-constexpr int32_t kSlot = 7;
-constexpr int32_t kV = 100;
-constexpr int32_t kF = 50;
-
 class Colouring : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -15,10 +15,6 @@ using namespace editfixture;
 using Sels = std::array<int32_t, 6>;
 using Flags = std::array<std::array<int32_t, 3>, 3>;
 
-constexpr int32_t kSlot = 7;
-constexpr int32_t kV = 100;  // first vertex of the fixture
-constexpr int32_t kF = 50;   // first face
-
 class Selection : public ::testing::Test {
  protected:
   void SetUp() override {

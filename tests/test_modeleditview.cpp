@@ -25,9 +25,6 @@ namespace {
 using namespace editfixture;
 using Lines = std::vector<std::string>;
 
-constexpr int32_t kSlot = 7;
-constexpr int32_t kV = 100;
-constexpr int32_t kF = 50;
 constexpr int32_t kCol = 1;  // palette entry of the fixtures: (1, 0.5, 0.25, 1)
 
 class Views : public ::testing::Test {
@@ -556,12 +553,8 @@ TEST_F(ViewPixels, PanesOfADemoModelWithASelection) {
   DrawModel3d(ship, px, py);
   glFinish();
 
-  PixmapRef map = CreatePixmap(W, H, PixelFormat::RGB888);
+  PixmapRef map = ReadPixmap(W, H);
   ASSERT_TRUE(map);
-  std::vector<uint8_t> rows(static_cast<size_t>(W) * H * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  for (int32_t y = 0; y < H; ++y) std::copy_n(&rows[static_cast<size_t>(H - 1 - y) * W * 3], W * 3, map->Row(y));
   mkdir(TEST_BUILD_DIR "/pictures", 0755);
   ASSERT_TRUE(SavePixmapPNG(*map, S(TEST_BUILD_DIR "/pictures/editor-panes.png")));
 

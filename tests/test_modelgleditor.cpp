@@ -1114,13 +1114,8 @@ TEST_F(Viewport, PictureOfADemoModelInTheViewport) {
   for (int i = 0; i < 2; ++i)
     DrawGL3d(ship, canvas, 1, 1, GLViewPerspective, 0, -1.6f, 25, 35, 1, TVertex(2, 0, 0), 1, TVertex(0, 0.5f, 0), 0);
   glFinish();
-  PixmapRef map = CreatePixmap(640, 480, PixelFormat::RGB888);
+  PixmapRef map = ReadPixmap(640, 480);
   ASSERT_TRUE(map);
-  std::vector<unsigned char> rows(640 * 480 * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  for (int y = 0; y < 480; ++y)
-    std::copy_n(&rows[static_cast<size_t>(479 - y) * 640 * 3], 640 * 3, map->Row(y));
   mkdir(TEST_BUILD_DIR "/pictures", 0755);
   ASSERT_TRUE(SavePixmapPNG(*map, S(TEST_BUILD_DIR "/pictures/editor_viewport.png")));
   // The frame in yellow at the edge; the background's gradient at the top.

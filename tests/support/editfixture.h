@@ -29,6 +29,11 @@ inline bool operator==(const TRGBAColor& a, const TRGBAColor& b) {
 
 namespace editfixture {
 
+// Where the tests place their model: its slot, first vertex and first face.
+constexpr int32_t kSlot = 7;
+constexpr int32_t kV = 100;
+constexpr int32_t kF = 50;
+
 struct Mesh {
   std::vector<std::array<float, 3>> vertices;
   std::vector<std::array<int32_t, 3>> faces;  // corners counted from the model's first vertex

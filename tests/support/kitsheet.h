@@ -131,15 +131,7 @@ class KitSheet : public GLTest {
   Pixel At(int x, int y) { return ReadPixel(x, height_ - 1 - y); }
 
   // The page as a top-row-first RGB map.
-  PixmapRef ReadPage() {
-    PixmapRef map = CreatePixmap(width_, height_, PixelFormat::RGB888);
-    std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    for (int y = 0; y < height_; ++y)
-      std::copy_n(&rows[static_cast<size_t>(height_ - 1 - y) * width_ * 3], width_ * 3, map->Row(y));
-    return map;
-  }
+  PixmapRef ReadPage() { return ReadPixmap(width_, height_); }
 
   // Writes the page to <build>/pictures/<name>.png.
   void SavePage(const std::string& name) {
