@@ -17,5 +17,5 @@ configure_and_build "$BUILD" "${CMAKE_ARGS[@]}"
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
   ctest --test-dir "$BUILD" --output-on-failure -j "$(jobs_count)" --timeout 600

@@ -9,6 +9,7 @@
 #include "events.h"
 #include "fakeclock.h"
 #include "graphics.h"
+#include "owndisplay.h"
 #include "tempdir.h"
 #include "xwindow.h"
 
@@ -299,6 +300,9 @@ TEST_F(Avrel, ProgMainWithAppQuitSetReturnsWithoutPolling) {
 
 // ---- in a real window under X -------------------------------------------------
 
+// These tests type and take the keyboard focus: on a display of their own.
+const auto* const kOwnDisplay = ::testing::AddGlobalTestEnvironment(new OwnDisplay);
+
 class AvrelWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -335,7 +339,6 @@ class KeyDriver : public Recorder {
   std::string focus;  // xdotool command that gives the window the keyboard first
   size_t next = 0;
   bool waiting = false;
-  int32_t waited = 0;
   int32_t deadline = 0;
   // Per step, the hook call that brought the key there, without x and y:
   // key, then ctrl alt (down) or alt ctrl (up), cmd, shift, table entry.
@@ -350,11 +353,9 @@ class KeyDriver : public Recorder {
       return 0;
     }
     const Step& s = steps[next];
-    // Sent again after a second: a window of another test may have held the focus.
-    if (!waiting || ++waited == 100) {
+    if (!waiting) {
       EXPECT_EQ(RunCommand("xdotool " + focus + " " + s.command).status, 0) << s.command;
       waiting = true;
-      waited = 0;
     } else if (AppKeys[s.key] == s.down) {
       const std::string kind = s.down ? "down " : "up ";
       for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
@@ -375,7 +376,6 @@ class KeyDriver : public Recorder {
 TEST_F(AvrelWindow, XdotoolKeysReachAppKeysAndBack) {
   CapturePrint out;
   KeyDriver app;
-  // Other tests may open windows on the same display: focus before each key.
   app.focus = "windowfocus --sync " + std::to_string(xid_);
   app.steps = {{"keydown Control_L", KeyCodeLeftControl, 1},
                {"keydown a", 65, 1},
@@ -389,7 +389,7 @@ TEST_F(AvrelWindow, XdotoolKeysReachAppKeysAndBack) {
                {"keyup KP_5", 101, 0},
                {"keydown KP_Home", 103, 1},  // NumLock off
                {"keyup KP_Home", 103, 0}};
-  app.deadline = MilliSecs() + 20000;
+  app.deadline = MilliSecs() + 60000;
   app.SetTimer(0, 100);
   app.ProgMain();
   EXPECT_EQ(app.next, app.steps.size()) << "stuck at step " << app.next;

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "files.h"
 #include "imagefiles.h"
 #include "runtime.h"
 #include "tempdir.h"
@@ -65,7 +66,7 @@ class Demo {
     // Tests started together look for a free server number from different
     // places.
     const std::string first = std::to_string(100 + getpid() % 5000);
-    std::vector<std::string> args = {"/usr/bin/xvfb-run", "-a", "-n", first, "-s", "-screen 0 1280x1024x24",
+    std::vector<std::string> args = {"/usr/bin/xvfb-run", "-a", "-n", first, "-s", "-noreset -screen 0 1280x1024x24",
                                      "/bin/sh", "-c", script, exe_};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -75,7 +76,7 @@ class Demo {
     demoPid_ = pid_;
     if (pid_ > 0) {
       // The program's own pid and display, once the server is up.
-      for (int t = 0; t < 30000 && ReadFile(pid).empty(); t += 50) Sleep(50);
+      for (int t = 0; t < kStartTimeoutMs && ReadFile(pid).empty(); t += 50) Sleep(50);
       std::istringstream d(ReadFile(display));
       std::string name, auth;
       d >> name >> auth;
@@ -92,7 +93,8 @@ class Demo {
     }
   }
 
-  pid_t pid() const { return pid_; }
+  // The process started; -1 when it or its X server could not be started.
+  pid_t pid() const { return demoPid_ > 0 ? pid_ : -1; }
 
   // Console lines so far, without their CR LF.
   std::vector<std::string> Lines() const {
@@ -298,7 +300,7 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
   ASSERT_EQ(access(kDemo.c_str(), X_OK), 0) << kDemo << " is not built";
   TempDir tmp;
   Demo demo(kDemo, Utf8(tmp.Root()));
-  ASSERT_GT(demo.pid(), 0);
+  ASSERT_GT(demo.pid(), 0) << "no X server for the program: " << demo.Errors();
   ASSERT_TRUE(demo.WaitForLine("progmain", kStartTimeoutMs)) << Lines(demo.Lines()) << demo.Errors();
 
   // Start-up lines in order.
@@ -328,14 +330,9 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
 
   const uint32_t window = demo.Window();
   ASSERT_NE(window, 0u) << "no window";
-  Sleep(3000);  // the ship settles on the ground
-  Shot rest;
-  ASSERT_TRUE(Screenshot(window, rest));
-  EXPECT_EQ(rest.width, 800);
-  EXPECT_EQ(rest.height, 640);
-  SavePng(rest, kBuild + "/flightdemo-frame.png");
   // The four help lines in white at the top left, 16 pixels apart, with the
   // slot at y 58 left empty.
+  Shot rest;
   auto white = [&](int top, int bottom) {
     int n = 0;
     for (int y = top; y < bottom; y++)
@@ -345,6 +342,24 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
       }
     return n;
   };
+  auto helpShown = [&] {
+    for (int line : {10, 26, 42, 74})
+      if (white(line, line + 16) <= 40) return false;
+    return true;
+  };
+  // The first frames wait for the renderer's shaders, however long that
+  // takes; then the ship settles on the ground.
+  for (int t = 0; t < kStartTimeoutMs; t += 250) {
+    ASSERT_TRUE(Screenshot(window, rest));
+    ASSERT_EQ(rest.width, 800);
+    ASSERT_EQ(rest.height, 640);
+    if (helpShown()) break;
+    Sleep(250);
+  }
+  Sleep(3000);
+  ASSERT_TRUE(Screenshot(window, rest));
+  CreateDir(FromUtf8(kBuild + "/pictures"));
+  SavePng(rest, kBuild + "/pictures/flightdemo-frame.png");
   for (int line : {10, 26, 42, 74}) EXPECT_GT(white(line, line + 16), 40) << "help line at " << line;
   EXPECT_EQ(white(58, 74), 0) << "the empty slot";
 
@@ -360,7 +375,7 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
   // ticks come as fast as the frames allow, slower in a sanitizer build.
   RunCommand("xdotool keydown Alt_L keydown Down");
   float x1 = x0, y1 = y0;
-  for (int t = 0; t < 30000 && !(y1 > y0 + 3 && x1 < x0 - 3); t += 250) {
+  for (int t = 0; t < kStartTimeoutMs && !(y1 > y0 + 3 && x1 < x0 - 3); t += 250) {
     Sleep(250);
     ASSERT_TRUE(demo.ReadGlobal("shipXPos", x1));
     ASSERT_TRUE(demo.ReadGlobal("shipYPos", y1));
@@ -372,7 +387,7 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
 
   Shot flying;
   ASSERT_TRUE(Screenshot(window, flying));
-  SavePng(flying, kBuild + "/flightdemo-flying.png");
+  SavePng(flying, kBuild + "/pictures/flightdemo-flying.png");
   EXPECT_GT(Changed(rest, flying), 0.2) << "the view follows the ship";
 
   CloseAndExpectSuccess(demo);
@@ -383,7 +398,7 @@ TEST(DemoEndToEnd, StartsFliesShowsItsFrameAndEndsWhenItsWindowCloses) {
 TEST(DemoEndToEnd, ACloseDuringABurstOfKeysEndsTheProgram) {
   TempDir tmp;
   Demo demo(kDemo, Utf8(tmp.Root()));
-  ASSERT_GT(demo.pid(), 0);
+  ASSERT_GT(demo.pid(), 0) << "no X server for the program: " << demo.Errors();
   ASSERT_TRUE(demo.WaitForLine("progmain", kStartTimeoutMs)) << Lines(demo.Lines()) << demo.Errors();
   const uint32_t window = demo.Window();
   ASSERT_NE(window, 0u) << "no window";
@@ -398,6 +413,7 @@ TEST(DemoEndToEnd, ShadersBesideTheProgramAreTheFirstFallback) {
   const std::string exe = InstallCopy(root);
   CopyShaders(root + "/bin/resources/shaders");
   Demo demo(exe, root);
+  ASSERT_GT(demo.pid(), 0) << "no X server for the program: " << demo.Errors();
   ASSERT_TRUE(demo.WaitForLine("progmain", kStartTimeoutMs)) << Lines(demo.Lines()) << demo.Errors();
   const std::vector<std::string> lines = demo.Lines();
   EXPECT_EQ(lines.at(0), "shaderdir=" + root + "/bin/resources/shaders/");
@@ -417,6 +433,7 @@ TEST(DemoEndToEnd, AnOverlongProgramPathTakesBothFoldersFromBesideIt) {
              Quote(root + "/bin/resources/models"));
   CopyShaders(root + "/bin/resources/shaders");
   Demo demo(exe, Utf8(tmp.Root()));
+  ASSERT_GT(demo.pid(), 0) << "no X server for the program: " << demo.Errors();
   ASSERT_TRUE(demo.WaitForLine("progmain", kStartTimeoutMs)) << Lines(demo.Lines()) << demo.Errors();
   const std::vector<std::string> lines = demo.Lines();
   EXPECT_EQ(lines.at(0), "shaderdir=" + root + "/bin/resources/shaders/");
@@ -430,6 +447,7 @@ TEST(DemoEndToEnd, WithoutShadersTheProgramEndsWithItsErrorLines) {
   const std::string root = Utf8(tmp.Root());
   const std::string exe = InstallCopy(root);
   Demo demo(exe, root);
+  ASSERT_GT(demo.pid(), 0) << "no X server for the program: " << demo.Errors();
   ASSERT_TRUE(demo.Exited(kStartTimeoutMs));
   EXPECT_NE(demo.status(), 0);
   const std::vector<std::string> lines = demo.Lines();
@@ -458,6 +476,7 @@ TEST(DemoEndToEnd, ABrokenShaderEndsTheProgramWithItsErrorLines) {
   std::ofstream(shaders + "lightXfrag.c", std::ios::binary) << source;
 
   Demo demo(exe, root);
+  ASSERT_GT(demo.pid(), 0) << "no X server for the program: " << demo.Errors();
   ASSERT_TRUE(demo.Exited(kStartTimeoutMs));
   EXPECT_NE(demo.status(), 0) << "a failure is not reported as success";
   const std::vector<std::string> lines = demo.Lines();

@@ -244,6 +244,7 @@ void SaveTexture(const std::vector<float>& px, const std::string& path) {
       for (int c = 0; c < 3; c++)
         map->At(x, 639 - y)[c] =
             static_cast<uint8_t>(std::lround(255 * std::clamp(px[(y * 800 + x) * 4 + c], 0.0f, 1.0f)));
+  CreateDir(FromUtf8(TEST_BUILD_DIR "/pictures"));
   EXPECT_TRUE(SavePixmapPNG(*map, FromUtf8(path)));
 }
 
@@ -261,7 +262,7 @@ TEST_F(DemoFrame, TheThreeFauxLightsShowAsPoolsAtTheStart) {
     EXPECT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 23) << "inside the green light";
     DisplayFBO();
     const std::vector<float> light = ReadTexture(fboSingle->texture_ids[0]);
-    if (ticks == 1) SaveTexture(light, TEST_BUILD_DIR "/demo-light-target.png");
+    if (ticks == 1) SaveTexture(light, TEST_BUILD_DIR "/pictures/demo-light-target.png");
     // Pixels where one channel is clearly lit and half as much again as
     // either other.
     int dominant[3] = {};

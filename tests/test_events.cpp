@@ -7,10 +7,15 @@
 #include "events.h"
 #include "fakeclock.h"
 #include "graphics.h"
+#include "owndisplay.h"
 #include "runtime.h"
 #include "xwindow.h"
 
 namespace {
+
+// The burst test reads every key event its window gets: no other test's
+// keys or focus may reach it, so the suite runs on a display of its own.
+const auto* const kOwnDisplay = ::testing::AddGlobalTestEnvironment(new OwnDisplay);
 
 class Events : public ::testing::Test {
  protected:

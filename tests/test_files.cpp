@@ -191,6 +191,8 @@ TEST(Files, ApplicationFolderRule) {
 TEST(Files, SystemFoldersUnderHome) {
   TempDir home;
   const std::string h = Utf8(home.Root());
+  const char* before = std::getenv("HOME");
+  const std::string saved = before ? before : "";
   setenv("HOME", h.c_str(), 1);
   CreateDir(home.Path(u"Desktop"));
   CreateDir(home.Path(u"Music"));
@@ -202,6 +204,8 @@ TEST(Files, SystemFoldersUnderHome) {
   EXPECT_EQ(SystemFolder(kFolderAppSupport), h + "/.local/share");
   EXPECT_EQ(SystemFolder(kFolderDocuments), "");  // missing
   EXPECT_EQ(SystemFolder(0x12345678), "");
+  if (before) setenv("HOME", saved.c_str(), 1);
+  else unsetenv("HOME");
 }
 
 int ThrowingEntry() { throw StreamError(); }
