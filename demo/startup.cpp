@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <new>
 
 #include "files.h"
 #include "flightdemo.h"
@@ -208,20 +209,27 @@ void SetGLState() {
 
 int FlightDemoMain() {
   KeepFreedMemory();
-  InitDemoUnits();
-  // Without a window nothing can be drawn: end here rather than draw into
-  // no context. GLGraphics has printed why.
-  if (GLGraphics(ScreenWidth, ScreenHeight, 0, 60, GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER) == 0) return 1;
-  InitGLExtensions();
-  FindFolders();
-  LoadModels();
-  BuildScene();
-  CreateRenderTargets();
-  SetGLState();
+  // Memory running out while the program starts ends it with one line, as
+  // the other start-up failures do.
+  try {
+    InitDemoUnits();
+    // Without a window nothing can be drawn: end here rather than draw into
+    // no context. GLGraphics has printed why.
+    if (GLGraphics(ScreenWidth, ScreenHeight, 0, 60, GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER) == 0) return 1;
+    InitGLExtensions();
+    FindFolders();
+    LoadModels();
+    BuildScene();
+    CreateRenderTargets();
+    SetGLState();
 
-  game = std::make_unique<TMyGame>();
-  game->Init();
-  game->SetTimer(0, 60);
+    game = std::make_unique<TMyGame>();
+    game->Init();
+    game->SetTimer(0, 60);
+  } catch (const std::bad_alloc&) {
+    Print("Unable to start: out of memory");
+    return 1;
+  }
   game->ProgMain();
 
   fboTextures->Shutdown();

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <thread>
 
+#include "lowertable.inc"
+
 // ---- conversions -----------------------------------------------------------
 
 String FromUtf8(const std::string& s) {
@@ -203,24 +205,14 @@ int32_t Instr(const String& s, const String& sub, int32_t start) {
 char16_t LowerChar(char16_t c) {
   if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
   if (c < 0xC0) return c;
-  // Latin-1 supplement
-  if (c <= 0xDE) return c == 0xD7 ? c : static_cast<char16_t>(c + 32);
-  // Latin Extended-A: pairs of upper and lower case
-  if (c >= 0x0100 && c <= 0x0137) return (c & 1) == 0 ? static_cast<char16_t>(c + 1) : c;
-  if (c >= 0x0139 && c <= 0x0148) return (c & 1) == 1 ? static_cast<char16_t>(c + 1) : c;
-  if (c >= 0x014A && c <= 0x0177) return (c & 1) == 0 ? static_cast<char16_t>(c + 1) : c;
-  if (c == 0x0178) return 0x00FF;
-  if (c >= 0x0179 && c <= 0x017E) return (c & 1) == 1 ? static_cast<char16_t>(c + 1) : c;
-  // Greek
-  if (c == 0x0386) return 0x03AC;
-  if (c >= 0x0388 && c <= 0x038A) return static_cast<char16_t>(c + 37);
-  if (c == 0x038C) return 0x03CC;
-  if (c == 0x038E || c == 0x038F) return static_cast<char16_t>(c + 63);
-  if (c >= 0x0391 && c <= 0x03AB && c != 0x03A2) return static_cast<char16_t>(c + 32);
-  // Cyrillic
-  if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 80);
-  if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 32);
-  return c;
+  // The last run starting at or before c.
+  const LowerRun* end = kLowerRuns + sizeof(kLowerRuns) / sizeof(kLowerRuns[0]);
+  const LowerRun* run =
+      std::upper_bound(kLowerRuns, end, c, [](char16_t v, const LowerRun& r) { return v < r.first; });
+  if (run == kLowerRuns) return c;
+  --run;
+  if (c > run->last || (c - run->first) % run->stride != 0) return c;
+  return static_cast<char16_t>(c + run->delta);
 }
 
 String Lower(const String& s) {

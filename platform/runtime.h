@@ -4,7 +4,9 @@
 // Contract:
 // - String is a sequence of 16-bit code units. Mid and Instr count from 1;
 //   Slice counts from 0; a slice or Mid beyond either end is filled with
-//   spaces. Lower maps A-Z and the upper-case letters of its table.
+//   spaces. Lower maps A-Z, and from U+00C0 up every code unit that has a
+//   simple one-to-one lower-case mapping in the Unicode character database
+//   (Basic Multilingual Plane; table in lowertable.inc); Upper maps a-z only.
 // - Utf8/FromUtf8 convert at the edges (console, texts); SystemName and
 //   FromSystemName convert file and folder names losslessly: a byte that is
 //   not part of well-formed UTF-8 becomes the code unit 0xDC00 + byte (U+DC80

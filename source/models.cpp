@@ -530,6 +530,10 @@ class ModelFileReader {
  public:
   ModelFileReader(TmodelData& d, TStream& s, const String& path) : d_(d), s_(s), path_(path), open_(d) {}
 
+  // True when the file ended inside a field: the models completed before
+  // it are kept, but the file did not read to its end.
+  bool EndedInsideAField() const { return streamError_; }
+
   int32_t Run() {
     try {
       const String tag = s_.ReadString(4);
@@ -550,6 +554,7 @@ class ModelFileReader {
     } catch (const StreamError& e) {
       open_.Drop();
       Print(std::string(e.what()) + ": " + Utf8(path_));
+      streamError_ = true;
       return result_;
     }
     return Finish();
@@ -740,6 +745,7 @@ class ModelFileReader {
   std::array<int32_t, MaxFileObjects> objectTable_{};
   int32_t objects_ = 0;
   bool haveVerts_ = false;
+  bool streamError_ = false;
 };
 
 }  // namespace
@@ -748,13 +754,15 @@ int32_t TmodelData::LoadModel(const String& path) {
   TStream s;
   if (!s.OpenRead(path)) return NoModel;
   int32_t result;
+  bool failed;
   {
     PaletteFullReport report;
     ModelFileReader reader(*this, s, path);
     result = reader.Run();
+    failed = reader.EndedInsideAField();
   }
   s.Close();
-  if (result != NoModel) Print("OK");
+  if (result != NoModel && !failed) Print("OK");
   return result;
 }
 

@@ -544,14 +544,16 @@ TEST_F(ModelFile, BadNumbersLeaveTheStoreUnchanged) {
     EXPECT_EQ(FaceCount, 49 + kept);
     EXPECT_EQ(ColorCount, 9);
     ExpectFreeFrom(6 + kept, 83 + 3 * kept, 49 + kept);
-    // One line about the file (after the group's own line), then "OK" when a model was kept.
+    // One line about the file (after the group's own line), then "OK" when a
+    // model was kept, unless the file ended inside a field.
     std::vector<std::string> rest;
     for (const std::string& l : lines)
       if (l.rfind("Group", 0) != 0) rest.push_back(l);
-    ASSERT_EQ(rest.size(), 1u + kept);
-    EXPECT_TRUE(rest[0].rfind("Model file ", 0) == 0 || rest[0].rfind("Error reading from stream: ", 0) == 0)
-        << rest[0];
-    if (kept) {
+    ASSERT_FALSE(rest.empty());
+    const bool refused = rest[0].rfind("Model file ", 0) == 0;
+    EXPECT_TRUE(refused || rest[0].rfind("Error reading from stream: ", 0) == 0) << rest[0];
+    ASSERT_EQ(rest.size(), 1u + (kept && refused));
+    if (rest.size() > 1) {
       EXPECT_EQ(rest[1], "OK");
     }
     // The next load goes to the right slot.
@@ -649,13 +651,13 @@ TEST_F(ModelFile, ShortFilesKeepWhatWasComplete) {
     EXPECT_EQ(ModelData->ModelPtr, 8);
     EXPECT_EQ(ModelData->VertexPos, 86);
     ExpectFreeFrom(7, 86, 50);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "OK");
+    // Ending at or inside a chunk id is the end of the file; ending inside a
+    // field is an error, and a file that ended in an error is not "OK".
     const size_t chunkStart = cut >= vertEnd ? vertEnd : cut >= nameEnd ? nameEnd : 0;
     if (cut - chunkStart < 4) {
-      EXPECT_EQ(lines.size(), 1u);  // ends at or inside a chunk id: quietly
+      EXPECT_EQ(lines, std::vector<std::string>{"OK"});
     } else {
-      EXPECT_EQ(lines, (std::vector<std::string>{"Error reading from stream: " + Utf8(path), "OK"}));
+      EXPECT_EQ(lines, std::vector<std::string>{"Error reading from stream: " + Utf8(path)});
     }
     EXPECT_EQ(Load(good), 7);
   }

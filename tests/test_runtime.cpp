@@ -101,11 +101,71 @@ TEST(Strings, Instr) {
   EXPECT_EQ(Instr(u"abc", u"a", 0), 1);
 }
 
+// Lower follows the simple one-to-one lower-case mappings of the Unicode
+// character database from U+00C0 up; below it only A-Z change.
 TEST(Strings, LowerTable) {
   EXPECT_EQ(Lower(u"ABCxyz09[@"), u"abcxyz09[@");
-  EXPECT_EQ(Lower(u"\u00C0\u00C9\u00D6\u00D7\u00D8\u00DE\u00DF"), u"\u00E0\u00E9\u00F6\u00D7\u00F8\u00FE\u00DF");
-  EXPECT_EQ(Lower(u"\u0100\u0132\u0141\u0152\u0178\u017D"), u"\u0101\u0133\u0142\u0153\u00FF\u017E");
-  EXPECT_EQ(Lower(u"\u0391\u03A9\u0410\u042F\u0401"), u"\u03B1\u03C9\u0430\u044F\u0451");
+  struct Case {
+    char16_t upper, lower;
+  };
+  const Case cases[] = {
+      // Latin-1
+      {0x00C0, 0x00E0}, {0x00C9, 0x00E9}, {0x00D6, 0x00F6}, {0x00D7, 0x00D7}, {0x00D8, 0x00F8},
+      {0x00DE, 0x00FE}, {0x00DF, 0x00DF}, {0x00B5, 0x00B5}, {0x00AA, 0x00AA},
+      // Latin Extended-A: the pairs break at U+0130, which lowers to plain i
+      {0x0100, 0x0101}, {0x012E, 0x012F}, {0x0130, 0x0069}, {0x0131, 0x0131}, {0x0132, 0x0133},
+      {0x0139, 0x013A}, {0x0141, 0x0142}, {0x0149, 0x0149}, {0x0152, 0x0153}, {0x0178, 0x00FF},
+      {0x017D, 0x017E}, {0x017F, 0x017F},
+      // Latin Extended-B, titlecase digraphs lowered with their capitals
+      {0x0181, 0x0253}, {0x01C4, 0x01C6}, {0x01C5, 0x01C6}, {0x01C6, 0x01C6}, {0x01F1, 0x01F3},
+      {0x01F2, 0x01F3}, {0x0220, 0x019E}, {0x023A, 0x2C65},
+      // Latin Extended Additional
+      {0x1E00, 0x1E01}, {0x1E9E, 0x00DF},
+      // Greek, with the polytonic titlecase letters
+      {0x0386, 0x03AC}, {0x0391, 0x03B1}, {0x03A3, 0x03C3}, {0x03A9, 0x03C9}, {0x03C2, 0x03C2},
+      {0x03CF, 0x03D7}, {0x03D2, 0x03D2}, {0x03F4, 0x03B8}, {0x1F08, 0x1F00}, {0x1F88, 0x1F80},
+      {0x1FBC, 0x1FB3},
+      // Cyrillic
+      {0x0400, 0x0450}, {0x0401, 0x0451}, {0x0410, 0x0430}, {0x042F, 0x044F}, {0x0460, 0x0461},
+      {0x04C0, 0x04CF}, {0x0500, 0x0501}, {0xA640, 0xA641}, {0x0430, 0x0430},
+      // Armenian, Georgian, Cherokee
+      {0x0531, 0x0561}, {0x0556, 0x0586}, {0x10A0, 0x2D00}, {0x10C5, 0x2D25}, {0x10C7, 0x2D27},
+      {0x10CD, 0x2D2D}, {0x1C90, 0x10D0}, {0x10D0, 0x10D0}, {0x13A0, 0xAB70}, {0x13F5, 0x13FD},
+      {0x13F8, 0x13F8}, {0xAB70, 0xAB70},
+      // Glagolitic, Coptic
+      {0x2C00, 0x2C30}, {0x2C80, 0x2C81},
+      // letter-like symbols: Ohm, Kelvin, Angstrom; double-struck C has no mapping
+      {0x2126, 0x03C9}, {0x212A, 0x006B}, {0x212B, 0x00E5}, {0x2132, 0x214E}, {0x2102, 0x2102},
+      // Roman numerals and circled letters are upper-case too
+      {0x2160, 0x2170}, {0x24B6, 0x24D0},
+      // fullwidth A-Z
+      {0xFF21, 0xFF41}, {0xFF3A, 0xFF5A}, {0xFF41, 0xFF41},
+      // no case: combining mark, CJK, a surrogate, the last unit
+      {0x0300, 0x0300}, {0x4E00, 0x4E00}, {0xD801, 0xD801}, {0xFFFF, 0xFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<int>(c.upper));
+    EXPECT_EQ(LowerChar(c.upper), c.lower);
+    EXPECT_EQ(Lower(String{u'<', c.upper, u'>'}), (String{u'<', c.lower, u'>'}));
+  }
+  EXPECT_EQ(Lower(u"\u0130STANBUL \u212A\u03A3\u0399"), u"istanbul k\u03C3\u03B9");
+}
+
+// The whole 16-bit range: below U+00C0 only A-Z move, a lowered unit lowers to
+// itself, and the table holds the 1147 mappings of Unicode 14.
+TEST(Strings, LowerWholeRange) {
+  int changed = 0;
+  for (uint32_t u = 0; u <= 0xFFFF; ++u) {
+    const char16_t c = static_cast<char16_t>(u);
+    const char16_t low = LowerChar(c);
+    if (u < 0xC0) {
+      EXPECT_EQ(low, u >= 'A' && u <= 'Z' ? c + 32 : c) << u;
+    } else if (low != c) {
+      ++changed;
+    }
+    EXPECT_EQ(LowerChar(low), low) << u;
+  }
+  EXPECT_EQ(changed, 1147);
 }
 
 TEST(Strings, Conversions) {
