@@ -782,7 +782,6 @@ TEST_F(Viewport, SlotsThatNameNoObjectModelDrawNothing) {
     DrawGLModelWire(slot, 1);
     DrawGLModelWire2(slot);
     DrawGLModelSelect(slot, 1, 0);
-    DrawGLColModel(slot, 32);
     EXPECT_EQ(vertices(), 0);
   }
   DrawGL3dModel(figure, canvas, GLViewFlat, 0, 0, 0, 0, 1, 1, 0, 0);
@@ -897,6 +896,36 @@ TEST_F(Viewport, TheLastIdOfTheLargestModel) {
   Models[100] = std::move(model);
   EXPECT_EQ(PickFlat(150, 150, 100), 10031);
   EXPECT_TRUE(Near(Pixel(150, 150), 47, 39, 0, 0));
+}
+
+TEST_F(Viewport, ThePickDrawsTheModelsOwnFaceRangeWhateverItsKind) {
+  const int32_t m = Object(CellFaces(3, 3, 20), {255, 255, 255, 255});
+  for (int32_t kind : {ModelObject, ModelGroup, ModelFigure, 5}) {
+    SCOPED_TRACE(kind);
+    Models[m]->nType = kind;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(PickFlat(k * 20 + 3, 3, m), 32 + k) << k;
+    EXPECT_EQ(PickFlat(100, 100, m), PickIdBackground);
+  }
+  // A group model as the store makes it: its face range is the record's
+  // initial one, face 0 to face 0, which is drawn like any other.
+  Models[m]->nType = ModelObject;
+  const int32_t group = GroupOf({m});
+  ASSERT_GE(group, 0);
+  ASSERT_EQ(Models[group]->FaceStart, 0);
+  ASSERT_EQ(Models[group]->FaceEnd, 0);
+  VStream().SetMode(VertexStream::kRecord);
+  VStream().ClearEvents();
+  DrawGLColModel(group, 32);
+  std::vector<VertexStream::Vertex> v;
+  for (const auto& e : VStream().Events())
+    if (e.kind == VertexStream::Event::kVertex) v.push_back(e.v);
+  ASSERT_EQ(v.size(), 3u);
+  const int32_t corners[3] = {FaceVerts[0].v1, FaceVerts[0].v2, FaceVerts[0].v3};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(v[k].x, Vertexes[corners[k]].x);
+    EXPECT_EQ(v[k].z, -Vertexes[corners[k]].z);
+    EXPECT_EQ(std::lround(v[k].r * 255), 32);
+  }
 }
 
 TEST_F(Viewport, IdColoursOfTheCounterAndOfNegativeBases) {
