@@ -4,8 +4,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <sys/stat.h>
 #include <vector>
@@ -145,6 +147,44 @@ class Viewport : public ::testing::Test {
 
   // Mouse position (from the top-left corner) of a window pixel.
   static int MouseY(int py) { return H - 1 - py; }
+
+  // The whole window, bottom row first.
+  std::vector<Rgb> Frame() {
+    std::vector<unsigned char> p(static_cast<size_t>(W) * H * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, p.data());
+    std::vector<Rgb> f(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < f.size(); ++i) f[i] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+    return f;
+  }
+
+  struct Box {
+    int x0 = W, y0 = H, x1 = -1, y1 = -1;
+    bool Empty() const { return x1 < 0; }
+  };
+
+  // The bounds of the pixels inside x0..x1, y0..y1 that pass the test.
+  template <typename Test>
+  static Box Bounds(const std::vector<Rgb>& f, int x0, int y0, int x1, int y1, Test test) {
+    Box b;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (test(f[static_cast<size_t>(y) * W + x])) {
+          b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+          b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+        }
+    return b;
+  }
+
+  // A frame of nothing but the centre axis and the inset (no models, gizmo,
+  // grid or background; the frame at alpha 0), drawn unblended.
+  void AxesFrame(float x, float y, float ry, float zoom) {
+    BackgroundGrid = 0;
+    BackgroundCol = 5;
+    glClearColor(0, 0, 0, 0);
+    glDisable(GL_BLEND);
+    DrawGL3d(-1, canvas, 0, 0, GLViewFlat, x, y, 0, ry, zoom, TVertex(0, 0, 0), 0, TVertex(0, 0, 0), 0);
+  }
 
   int32_t PickFlat(int px, int py, int32_t model, int32_t showAxes = 0, float scale = 1) {
     return DrawGL3dPick(px, MouseY(py), model, canvas, GLViewFlat, 0, 0, 0, 0, scale, TVertex(0, 0, 0), showAxes,
@@ -669,6 +709,85 @@ TEST_F(Viewport, AFrameWithNoUserModels) {
   // Background, frame in yellow at the right edge, centre axis and inset.
   EXPECT_TRUE(Near(Pixel(W - 1, H / 2), 255, 255, 0));
   EXPECT_TRUE(Near(Pixel(W / 2, H - 2), 26, 26, 26, 4)) << Pixel(W / 2, H - 2);
+  const std::vector<Rgb> f = Frame();
+  // The centre axis's pale yellow line (0.8, 0.8, 0.5) near the centre,
+  // unblended after the grid.
+  EXPECT_FALSE(Bounds(f, W / 2 - 40, H / 2 - 40, W / 2 + 40, H / 2 + 40, [](const Rgb& p) {
+                 return Near(p, 204, 204, 128, 3);
+               }).Empty());
+  // The inset's three arrows in the lower-left corner (the gizmo's stand
+  // at the centre).
+  for (const Rgb& c : {Rgb{255, 0, 0}, Rgb{0, 255, 0}, Rgb{0, 0, 255}}) {
+    SCOPED_TRACE(c);
+    EXPECT_FALSE(Bounds(f, 0, 0, 59, 59, [&](const Rgb& p) { return Near(p, c.r, c.g, c.b, 3); }).Empty());
+  }
+}
+
+// The centre axis: 0.2 units long at a scale of 6 whatever the zoom, so 1.2
+// units of 40 pixels in the flat view; it follows the pan and the turn.
+TEST_F(Viewport, TheCentreAxisKeepsItsSizeAndFollowsThePanAndTurn) {
+  auto lit = [](const Rgb& p) { return p.r > 20 || p.g > 20 || p.b > 20; };
+  struct Case {
+    float x, y, ry, zoom;
+    double x0, x1, y0, y1;  // bounds of what is drawn, the inset left out
+  };
+  // Arrowheads 0.02 wide: 4.8 pixels either side of an axis.
+  const Case cases[] = {{0, 0, 0, 2, 195.2, 248, 195.2, 248},
+                        {0, 0, 0, 0.5f, 195.2, 248, 195.2, 248},
+                        {2, 1, 0, 2, 275.2, 328, 155.2, 208},
+                        // Turned a quarter about y: x points away, z to the left.
+                        {0, 0, 90, 2, 152, 204.8, 195.2, 248}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pan " << c.x << "," << c.y << " turn " << c.ry << " zoom " << c.zoom);
+    AxesFrame(c.x, c.y, c.ry, c.zoom);
+    const std::vector<Rgb> f = Frame();
+    const Box b = Bounds(f, 62, 62, W - 3, H - 3, lit);
+    ASSERT_FALSE(b.Empty());
+    EXPECT_NEAR(b.x0, c.x0, 1.5);
+    EXPECT_NEAR(b.x1 + 1, c.x1, 1.5);
+    EXPECT_NEAR(b.y0, c.y0, 1.5);
+    EXPECT_NEAR(b.y1 + 1, c.y1, 1.5);
+  }
+  // Its colours, drawn at alpha 0.5 unblended: the lines from the centre in
+  // (0.8, 0.8, 0.5), the x head in (0.8, 0.4, 0.4), the z head in (0.4, 0.4, 0.8).
+  AxesFrame(0, 0, 0, 2);
+  EXPECT_TRUE(ColourNear(220, 200, 1, 204, 204, 128));
+  EXPECT_TRUE(ColourNear(239, 203, 1, 204, 102, 102));
+  AxesFrame(0, 0, 90, 2);
+  EXPECT_TRUE(ColourNear(162, 203, 1, 102, 102, 204));
+}
+
+// The inset: the three arrows in a 60 by 60 viewport at the lower-left corner,
+// scaled by 0.8 from the centre axis's placement: 1 unit is 28.8 pixels.
+TEST_F(Viewport, TheInsetShowsTheArrowsInTheLowerLeftCorner) {
+  struct Arrow {
+    Rgb colour;
+    double x0, x1, y0, y1;
+  };
+  struct Case {
+    float x, ry;
+    std::vector<Arrow> arrows;
+  };
+  // Heads 0.12 wide: 3.5 pixels either side of an arrow's line.
+  const Case cases[] = {
+      {0, 0, {{{255, 0, 0}, 30, 58.8, 26.5, 33.5}, {{0, 255, 0}, 26.5, 33.5, 30, 58.8}}},
+      {-2, 0, {{{255, 0, 0}, 18, 46.8, 26.5, 33.5}, {{0, 255, 0}, 14.5, 21.5, 30, 58.8}}},
+      {0, 90, {{{0, 0, 255}, 1.2, 30, 26.5, 33.5}, {{0, 255, 0}, 26.5, 33.5, 30, 58.8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pan " << c.x << " turn " << c.ry);
+    AxesFrame(c.x, 0, c.ry, 2);
+    const std::vector<Rgb> f = Frame();
+    for (const Arrow& a : c.arrows) {
+      SCOPED_TRACE(a.colour);
+      const Box b = Bounds(f, 0, 0, W - 1, H - 1, [&](const Rgb& p) { return Near(p, a.colour.r, a.colour.g, a.colour.b, 3); });
+      ASSERT_FALSE(b.Empty());
+      EXPECT_NEAR(b.x0, a.x0, 1.5);
+      EXPECT_NEAR(b.x1 + 1, a.x1, 1.5);
+      EXPECT_NEAR(b.y0, a.y0, 1.5);
+      EXPECT_NEAR(b.y1 + 1, a.y1, 1.5);
+    }
+  }
 }
 
 TEST_F(Viewport, ThumbnailStateAndGrid) {
