@@ -1269,6 +1269,74 @@ TEST_F(Viewport, PictureOfADemoModelInTheViewport) {
   // The frame in yellow at the edge; the background's gradient at the top.
   EXPECT_TRUE(Near(Pixel(639, 240), 255, 255, 0));
   EXPECT_TRUE(Near(Pixel(320, 478), 102, 115, 127, 4)) << Pixel(320, 478);
+
+  // The pick pass over the same view, with the gizmo's arrows: its id image
+  // in false colour beside the frame, for a person to compare.
+  constexpr int kW = 640, kH = 480, kMouseX = 320, kMouseY = 250;
+  const int32_t picked = DrawGL3dPick(kMouseX, kMouseY, ship, canvas, GLViewPerspective, 0, -1.6f, 25, 35, 1,
+                                      TVertex(2, 0, 0), 1, TVertex(0, 0.5f, 0));
+  glFinish();
+  PixmapRef ids = ReadPixmap(kW, kH);
+  ASSERT_TRUE(ids);
+  std::vector<float> depth(static_cast<size_t>(kW) * kH);
+  glReadPixels(0, 0, kW, kH, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  PixmapRef both = CreatePixmap(2 * kW, kH, PixelFormat::RGB888);
+  ASSERT_TRUE(both);
+  const int32_t faceIds = PickIdFaceBase + n;
+  int strays = 0, arrowX = 0, arrowXRed = 0;
+  std::vector<bool> seen(static_cast<size_t>(n), false);
+  for (int y = 0; y < kH; ++y) {
+    std::memcpy(both->Row(y), map->Row(y), static_cast<size_t>(kW) * 3);
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t* p = ids->Row(y) + 3 * x;
+      const int32_t id = p[0] + 256 * p[1];
+      uint8_t* out = both->Row(y) + 3 * (kW + x);
+      std::array<uint8_t, 3> c{24, 24, 24};  // the background, known by its depth
+      if (depth[static_cast<size_t>(kH - 1 - y) * kW + x] == 1.0f) {
+      } else if (id == PickIdAxisX) {
+        c = {255, 0, 0};
+        ++arrowX;
+        const uint8_t* f = map->Row(y) + 3 * x;
+        arrowXRed += f[0] > 240 && f[1] < 15 && f[2] < 15;  // the solid x arrow in the frame
+      } else if (id == PickIdAxisY) {
+        c = {0, 255, 0};
+      } else if (id == PickIdAxisZ) {
+        c = {0, 0, 255};
+      } else if (id >= PickIdFaceBase && id < faceIds && p[2] == 0) {
+        // Neighbouring faces far apart in hue, pale beside the arrows.
+        seen[static_cast<size_t>(id - PickIdFaceBase)] = true;
+        const double h = std::fmod((id - PickIdFaceBase) * 0.6180339887, 1.0) * 6;
+        const double f = h - std::floor(h);
+        const double hi = 230, lo = 90, up = lo + (hi - lo) * f, down = hi - (hi - lo) * f;
+        const double rgb[6][3] = {{hi, up, lo}, {down, hi, lo}, {lo, hi, up},
+                                  {lo, down, hi}, {up, lo, hi}, {hi, lo, down}};
+        const int sector = static_cast<int>(h) % 6;
+        c = {static_cast<uint8_t>(rgb[sector][0]), static_cast<uint8_t>(rgb[sector][1]),
+             static_cast<uint8_t>(rgb[sector][2])};
+      } else {
+        c = {255, 255, 255};
+        ++strays;
+      }
+      std::memcpy(out, c.data(), 3);
+    }
+  }
+  // A white cross where the mouse picked.
+  for (int d = -5; d <= 5; ++d) {
+    std::memset(both->Row(kMouseY + d) + 3 * (kW + kMouseX), 255, 3);
+    std::memset(both->Row(kMouseY) + 3 * (kW + kMouseX + d), 255, 3);
+  }
+  ASSERT_TRUE(SavePixmapPNG(*both, S(TEST_BUILD_DIR "/pictures/editor-pick.png")));
+  // Every drawn pixel carries an id of the model's faces or of an arrow; the
+  // id under the mouse is the one the image holds there.
+  EXPECT_EQ(strays, 0);
+  const uint8_t* under = ids->Row(kMouseY) + 3 * kMouseX;
+  EXPECT_EQ(picked, under[0] + 256 * under[1]);
+  EXPECT_GE(picked, PickIdFaceBase);
+  EXPECT_GT(std::count(seen.begin(), seen.end(), true), n / 4);
+  // Where the pick finds the x arrow, the frame shows it solid red, but for
+  // what the frame draws over it (the wire z arrow, the centre axis, marks).
+  EXPECT_GT(arrowX, 200);
+  EXPECT_GT(arrowXRed, arrowX * 3 / 4) << arrowXRed << " of " << arrowX;
 }
 
 }  // namespace
