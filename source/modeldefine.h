@@ -184,10 +184,10 @@ bool ModelRangesValid(const TModel& m);
 
 // ---- editor ------------------------------------------------------------------
 // Editor operations take a model slot and walk the model's inclusive vertex
-// and face ranges in index order. Every one of them first asks EditorModel:
-// a slot outside the store, an empty slot, a group model (which owns no
-// ranges of its own) or a model whose ranges lie outside the arrays changes
-// nothing and the operation returns 0. A face whose corners lie outside
+// and face ranges in index order. Every one of them but AxisMove, which
+// walks no range, first asks EditorModel: a slot outside the store, an empty
+// slot, a group model (which owns no ranges of its own) or a model whose
+// ranges lie outside the arrays changes nothing and the operation returns 0. A face whose corners lie outside
 // Vertexes is skipped by every face loop (and, in the colour operations, a
 // face whose palette numbers lie outside Colors).
 
@@ -254,7 +254,8 @@ int32_t VertexRotate(int32_t model, float cx, float cy, float cz, float ax, floa
 // Incremental: one step on the current positions.
 int32_t VertexScale(int32_t model, float cx, float cy, float cz, float sx, float sy, float sz);
 int32_t VertexMove(int32_t model, float dx, float dy, float dz);
-// Moves the model's axis point; the vertices stay.
+// Moves the axis point of the model in any filled slot, a group model's
+// too; the vertices stay. An empty or out-of-range slot changes nothing.
 int32_t AxisMove(int32_t model, float dx, float dy, float dz);
 
 // ---- editor: one-level undo and reference copy ------------------------------------

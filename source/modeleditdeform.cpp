@@ -214,8 +214,10 @@ int32_t VertexMove(int32_t model, float dx, float dy, float dz) {
   return 0;
 }
 
+// The axis is a field of the model record: any model has one, a group too,
+// and no vertex range is walked.
 int32_t AxisMove(int32_t model, float dx, float dy, float dz) {
-  TModel* m = EditorModel(model);
+  TModel* m = GetModel(model);
   if (!m) return 0;
   m->Axis.x += dx;
   m->Axis.y += dy;

@@ -145,7 +145,7 @@ constexpr int32_t GroupPickY = 2;
 constexpr int32_t GroupPickZ = 4;
 
 // The id under the mouse (client pixels from the top-left corner) of the
-// model's faces and, with showAxes, the gizmo's arrows at the pivot; 0 for
+// model's face range (whatever its kind) and, with showAxes, the gizmo's arrows at the pivot; 0 for
 // the background and for a position outside the client area. Makes the
 // canvas's context current and leaves it so; leaves the id image in the back
 // buffer, the depth test on and the gizmo's placement on the model-view
@@ -158,8 +158,8 @@ int32_t DrawGL3dPick(int32_t mouseX, int32_t mouseY, int32_t model, TCanvas* can
 // the clear colour black.
 int32_t DrawGLGroupPick(int32_t mouseX, int32_t mouseY, int32_t currentModel, TCanvas* canvas, int32_t viewKind,
                         float x, float y, float rx, float ry, float scale);
-// The faces in id colours: from base up with a positive base, every face in
-// (-base mod 256, 0, 0) otherwise.
+// The model's own face range, whatever its kind, in id colours: from base
+// up with a positive base, every face in (-base mod 256, 0, 0) otherwise.
 int32_t DrawGLColModel(int32_t model, int32_t base);
 // Solid arrows at every visible member of a group model, depth test off.
 int32_t DrawGLPickAxis(int32_t model, TCanvas* canvas, int32_t viewKind, float x, float y, float rx, float ry,

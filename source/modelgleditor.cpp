@@ -510,7 +510,8 @@ int32_t DrawGL3dThumb(int32_t currentModel, TCanvas* canvas, int32_t viewKind, f
 // ---- colour-id picking -------------------------------------------------------------
 
 int32_t DrawGLColModel(int32_t model, int32_t base) {
-  const TModel* m = ObjectModel(model);
+  // The model's own face range, whatever its kind.
+  const TModel* m = GetModel(model);
   if (!m || !FaceRangeInside(*m)) return 0;
   // One id colour per face: (r, g, b) counts up from (base, 0, 0), or stays
   // at (-base mod 256, 0, 0) for a base of 0 or below.

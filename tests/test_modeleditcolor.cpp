@@ -283,8 +283,22 @@ TEST_F(Colouring, FacesWithPaletteNumbersOutsideThePaletteAreSkipped) {
   }
   EXPECT_TRUE(FaceCols[kF + 1] == (TFaceColor{base_, MaxColors, base_}));
   EXPECT_TRUE(FaceCols[kF + 2] == (TFaceColor{-1, base_, base_}));
-  EXPECT_EQ(FaceCols[kF].col1, AddColor(9, 9, 9, 255));
-  RemoveUnusedColors();  // names outside the palette hold nothing
+  const int32_t nine = AddColor(9, 9, 9, 255);
+  EXPECT_EQ(FaceCols[kF].col1, nine);
+  // Names outside the palette hold nothing and are not written through; the
+  // skipped faces' names inside it still hold their entries. What stays: entry
+  // 0 (the store's unused faces), the model's colour and (9, 9, 9).
+  const int32_t count = ColorCount;
+  ASSERT_GT(count, 4);  // the shades of the loop above, now unused
+  EXPECT_EQ(RemoveUnusedColors(), 0);
+  EXPECT_EQ(ColorCount, count);
+  for (int32_t i = 0; i < count; ++i) {
+    const bool kept = i == 0 || i == base_ || i == nine;
+    EXPECT_EQ(ColorInUse[i], kept ? 1 : 0) << i;
+    if (!kept) EXPECT_EQ(ColorBytes(Colors[i]), (Bytes{0, 0, 0, 0})) << i;
+  }
+  EXPECT_EQ(ColorBytes(Colors[base_]), (Bytes{100, 100, 100, 200}));
+  EXPECT_EQ(ColorBytes(Colors[nine]), (Bytes{9, 9, 9, 255}));
 }
 
 }  // namespace

@@ -280,7 +280,6 @@ std::vector<Op> EveryOperation() {
       {"VertexRotate", [](int32_t m) { return VertexRotate(m, 0, 0, 0, 10, 20, 30); }},
       {"VertexScale", [](int32_t m) { return VertexScale(m, 0, 0, 0, 0.5f, 0.5f, 0.5f); }},
       {"VertexMove", [](int32_t m) { return VertexMove(m, 1, 2, 3); }},
-      {"AxisMove", [](int32_t m) { return AxisMove(m, 1, 2, 3); }},
       {"UndoStore", [](int32_t m) { return UndoStore(m); }},
       {"Undo", [](int32_t m) { return Undo(m); }},
       {"UndoColStore", [](int32_t m) { return UndoColStore(m); }},
@@ -293,7 +292,11 @@ std::vector<Op> EveryOperation() {
   };
 }
 
-TEST(EditorGuard, SlotsThatMayNotBeWalkedChangeNothing) {
+// The model of the guard tests, with a selection, weights and a flagged face,
+// and beside it in slots 8 and 10 to 13 copies the editor may not walk: a
+// group whose ranges are another model's, models whose ranges leave the
+// arrays, and a kind the editor does not know.
+void GuardFixture() {
   ResetModelDefineUnit();
   MakeObject(kSlot, kV, kF, SelectionMesh(), AddColor(10, 20, 30, 255));
   for (int i = 0; i < 6; ++i) {
@@ -302,7 +305,6 @@ TEST(EditorGuard, SlotsThatMayNotBeWalkedChangeNothing) {
     Vertexes[kV + i].xtra = 1;
   }
   FaceSelect[kF] = TFaceVertex{1, 1, 1};
-  // A group whose ranges are another model's; models whose ranges leave the arrays.
   Models[8] = std::make_unique<TModel>(*Models[kSlot]);
   Models[8]->nType = ModelGroup;
   Models[10] = std::make_unique<TModel>(*Models[kSlot]);
@@ -312,7 +314,11 @@ TEST(EditorGuard, SlotsThatMayNotBeWalkedChangeNothing) {
   Models[12] = std::make_unique<TModel>(*Models[kSlot]);
   Models[12]->FaceEnd = MaxFaces;
   Models[13] = std::make_unique<TModel>(*Models[kSlot]);
-  Models[13]->nType = 5;  // no model kind the editor knows
+  Models[13]->nType = 5;
+}
+
+TEST(EditorGuard, SlotsThatMayNotBeWalkedChangeNothing) {
+  GuardFixture();
   for (int32_t owner : {NoModel, 8}) {
     CurrentUndoModel = owner;
     for (const int32_t slot : {-1, MaxModels, 9, 8, 10, 11, 12, 13}) {
@@ -332,6 +338,26 @@ TEST(EditorGuard, SlotsThatMayNotBeWalkedChangeNothing) {
   Models[kSlot]->nType = ModelFigure;
   EXPECT_EQ(EditorModel(kSlot), Models[kSlot].get());
   for (const int32_t slot : {-1, MaxModels, 9, 8, 10, 11, 12, 13}) EXPECT_EQ(EditorModel(slot), nullptr) << slot;
+}
+
+// The axis is the model record's own: it moves in every filled slot, a group
+// model's and those whose ranges the editor may not walk, and no vertex moves.
+TEST(EditorGuard, AxisMoveMovesTheAxisOfEveryModelAndNoVertex) {
+  GuardFixture();
+  Models[kSlot]->nType = ModelFigure;
+  for (const int32_t slot : {8, 10, 11, 12, 13, kSlot}) {
+    Models[slot]->Axis = TVertex(0.5f, 0, -1);
+    const Snapshot before = Snapshot::Take();
+    EXPECT_EQ(AxisMove(slot, 1, 2, 3), 0);
+    EXPECT_TRUE(Models[slot]->Axis == TVertex(1.5f, 2, 2)) << slot;
+    EXPECT_TRUE(Snapshot::Take() == before) << slot;
+  }
+  // Empty and out-of-range slots: nothing to move, and no other axis moves.
+  std::vector<TVertex> axes;
+  for (const int32_t slot : {8, 10, 11, 12, 13, kSlot}) axes.push_back(Models[slot]->Axis);
+  for (const int32_t slot : {-1, MaxModels, 9}) EXPECT_EQ(AxisMove(slot, 1, 2, 3), 0) << slot;
+  size_t i = 0;
+  for (const int32_t slot : {8, 10, 11, 12, 13, kSlot}) EXPECT_TRUE(Models[slot]->Axis == axes[i++]) << slot;
 }
 
 TEST(EditorGuard, FacesWithCornersOutsideTheArraysAreSkipped) {

@@ -500,6 +500,20 @@ TEST_F(ViewPixels, PanesOfADemoModelWithASelection) {
   }
   ASSERT_GT(flaggedFaces, 0);
   ShowVertexNumbers = 0;
+  // The reference figure, 1.6 units tall, beside the ship. Face 0 places the
+  // front part (front view: corner 1 top-left, corner 3 bottom-right; side
+  // view: corners 1 and 2 its z extent), face 1 the side part (corners 1 and
+  // 2 its x extent in the front view and its z extent in the side view,
+  // corner 3 its foot).
+  TBuildModel figureModel;
+  figureModel.name = S("figure");
+  figureModel.colors.push_back({255, 255, 255, 255});
+  figureModel.vertices = {{-3.17f, 0.8f, -3.2f}, {0, 0, -2.13f}, {-2.1f, -0.8f, 0},
+                          {2.42f, 0.8f, 2.3f},   {2.85f, 0, 2.73f}, {0, -0.8f, 0}};
+  figureModel.faces = {{0, 1, 2, 0, 0, 0}, {3, 4, 5, 0, 0, 0}};
+  const int32_t figure = BuildObjectModel(*ModelData, figureModel);
+  ASSERT_GE(figure, FirstUserModel);
+  Models[figure]->nType = ModelFigure;
 
   Begin2D(W, H);
   glClearColor(0.1f, 0.11f, 0.13f, 1);
@@ -523,11 +537,16 @@ TEST_F(ViewPixels, PanesOfADemoModelWithASelection) {
     return std::pair<int32_t, int32_t>(x + PW / 2, y + PH / 2);
   };
   constexpr float kScale = 60;
-  auto place = [&] { RotateScaleModel(ship, 0, 0, 0, 0, 0, 0, 0, 0, 0, kScale, kScale, kScale, 1); };
+  auto place = [&] {
+    RotateScaleModel(figure, 0, 0, 0, 0, 0, 0, 0, 0, 0, kScale, kScale, kScale, 1);
+    RotateScaleModel(ship, 0, 0, 0, 0, 0, 0, 0, 0, 0, kScale, kScale, kScale, 1);
+  };
 
-  // Front: filled with edges, vertex pick.
+  // Front: the figure behind the ship, filled with edges, vertex pick.
   auto [fx, fy] = pane(0);
   place();
+  DrawModelFront(figure, fx, fy, 1, DrawStyleFill, 1);
+  SetAlpha(1);
   DrawModelFront(ship, fx, fy, 1, DrawStyleFill, 1);
   DrawModelFront(ship, fx, fy, 1, DrawStyleWire, 1);
   CurrentPick = PickVertex;
@@ -537,6 +556,8 @@ TEST_F(ViewPixels, PanesOfADemoModelWithASelection) {
   // Side: wire frame, edge pick.
   auto [sx, sy] = pane(1);
   place();
+  DrawModelLeft(figure, sx, sy, 1, DrawStyleFill, 1);
+  SetAlpha(1);
   DrawModelLeft(ship, sx, sy, 1, DrawStyleWire, 1);
   CurrentPick = PickEdge;
   ShowSelection(ship);
@@ -570,6 +591,27 @@ TEST_F(ViewPixels, PanesOfADemoModelWithASelection) {
   EXPECT_GT(frontMax.x, 0.9f * kScale);
   // The pane backgrounds stay where nothing is drawn.
   EXPECT_TRUE(Near(At(PW - 10, 290, H), 36, 42, 52));
+  // The figure's two parts in the front and the side pane: their pale fill
+  // tinted (180, 205, 235), 96 pixels tall from 48 above the pane's middle.
+  // Front pane: the front part at x 10 to 73, the side part mirrored at 346
+  // to 370; side pane: the front part at 408 to 471, the side part at 739 to
+  // 763.
+  const int32_t top = fy - 48;
+  struct Part {
+    const char* name;
+    int32_t x0, x1;
+  };
+  const Part parts[] = {{"front pane, front part", 10, 74}, {"front pane, side part", 346, 371},
+                        {"side pane, front part", 408, 472}, {"side pane, side part", 739, 764}};
+  for (const Part& p : parts) {
+    SCOPED_TRACE(p.name);
+    const int32_t mid = (p.x0 + p.x1) / 2;
+    const Pixel chest = At(mid, top + 30, H);
+    EXPECT_TRUE(Near(chest, 169, 193, 221, 14)) << chest.r << "," << chest.g << "," << chest.b;
+    // Nothing above the head or beside the part.
+    EXPECT_TRUE(Near(At(mid, top - 3, H), 36, 42, 52));
+    EXPECT_TRUE(Near(At(p.x0 - 3, top + 30, H), 36, 42, 52));
+  }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <sys/stat.h>
 #include <vector>
@@ -145,6 +147,44 @@ class Viewport : public ::testing::Test {
 
   // Mouse position (from the top-left corner) of a window pixel.
   static int MouseY(int py) { return H - 1 - py; }
+
+  // The whole window, bottom row first.
+  std::vector<Rgb> Frame() {
+    std::vector<unsigned char> p(static_cast<size_t>(W) * H * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, p.data());
+    std::vector<Rgb> f(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < f.size(); ++i) f[i] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+    return f;
+  }
+
+  struct Box {
+    int x0 = W, y0 = H, x1 = -1, y1 = -1;
+    bool Empty() const { return x1 < 0; }
+  };
+
+  // The bounds of the pixels inside x0..x1, y0..y1 that pass the test.
+  template <typename Test>
+  static Box Bounds(const std::vector<Rgb>& f, int x0, int y0, int x1, int y1, Test test) {
+    Box b;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (test(f[static_cast<size_t>(y) * W + x])) {
+          b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+          b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+        }
+    return b;
+  }
+
+  // A frame of nothing but the centre axis and the inset (no models, gizmo,
+  // grid or background; the frame at alpha 0), drawn unblended.
+  void AxesFrame(float x, float y, float ry, float zoom) {
+    BackgroundGrid = 0;
+    BackgroundCol = 5;
+    glClearColor(0, 0, 0, 0);
+    glDisable(GL_BLEND);
+    DrawGL3d(-1, canvas, 0, 0, GLViewFlat, x, y, 0, ry, zoom, TVertex(0, 0, 0), 0, TVertex(0, 0, 0), 0);
+  }
 
   int32_t PickFlat(int px, int py, int32_t model, int32_t showAxes = 0, float scale = 1) {
     return DrawGL3dPick(px, MouseY(py), model, canvas, GLViewFlat, 0, 0, 0, 0, scale, TVertex(0, 0, 0), showAxes,
@@ -669,6 +709,85 @@ TEST_F(Viewport, AFrameWithNoUserModels) {
   // Background, frame in yellow at the right edge, centre axis and inset.
   EXPECT_TRUE(Near(Pixel(W - 1, H / 2), 255, 255, 0));
   EXPECT_TRUE(Near(Pixel(W / 2, H - 2), 26, 26, 26, 4)) << Pixel(W / 2, H - 2);
+  const std::vector<Rgb> f = Frame();
+  // The centre axis's pale yellow line (0.8, 0.8, 0.5) near the centre,
+  // unblended after the grid.
+  EXPECT_FALSE(Bounds(f, W / 2 - 40, H / 2 - 40, W / 2 + 40, H / 2 + 40, [](const Rgb& p) {
+                 return Near(p, 204, 204, 128, 3);
+               }).Empty());
+  // The inset's three arrows in the lower-left corner (the gizmo's stand
+  // at the centre).
+  for (const Rgb& c : {Rgb{255, 0, 0}, Rgb{0, 255, 0}, Rgb{0, 0, 255}}) {
+    SCOPED_TRACE(c);
+    EXPECT_FALSE(Bounds(f, 0, 0, 59, 59, [&](const Rgb& p) { return Near(p, c.r, c.g, c.b, 3); }).Empty());
+  }
+}
+
+// The centre axis: 0.2 units long at a scale of 6 whatever the zoom, so 1.2
+// units of 40 pixels in the flat view; it follows the pan and the turn.
+TEST_F(Viewport, TheCentreAxisKeepsItsSizeAndFollowsThePanAndTurn) {
+  auto lit = [](const Rgb& p) { return p.r > 20 || p.g > 20 || p.b > 20; };
+  struct Case {
+    float x, y, ry, zoom;
+    double x0, x1, y0, y1;  // bounds of what is drawn, the inset left out
+  };
+  // Arrowheads 0.02 wide: 4.8 pixels either side of an axis.
+  const Case cases[] = {{0, 0, 0, 2, 195.2, 248, 195.2, 248},
+                        {0, 0, 0, 0.5f, 195.2, 248, 195.2, 248},
+                        {2, 1, 0, 2, 275.2, 328, 155.2, 208},
+                        // Turned a quarter about y: x points away, z to the left.
+                        {0, 0, 90, 2, 152, 204.8, 195.2, 248}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pan " << c.x << "," << c.y << " turn " << c.ry << " zoom " << c.zoom);
+    AxesFrame(c.x, c.y, c.ry, c.zoom);
+    const std::vector<Rgb> f = Frame();
+    const Box b = Bounds(f, 62, 62, W - 3, H - 3, lit);
+    ASSERT_FALSE(b.Empty());
+    EXPECT_NEAR(b.x0, c.x0, 1.5);
+    EXPECT_NEAR(b.x1 + 1, c.x1, 1.5);
+    EXPECT_NEAR(b.y0, c.y0, 1.5);
+    EXPECT_NEAR(b.y1 + 1, c.y1, 1.5);
+  }
+  // Its colours, drawn at alpha 0.5 unblended: the lines from the centre in
+  // (0.8, 0.8, 0.5), the x head in (0.8, 0.4, 0.4), the z head in (0.4, 0.4, 0.8).
+  AxesFrame(0, 0, 0, 2);
+  EXPECT_TRUE(ColourNear(220, 200, 1, 204, 204, 128));
+  EXPECT_TRUE(ColourNear(239, 203, 1, 204, 102, 102));
+  AxesFrame(0, 0, 90, 2);
+  EXPECT_TRUE(ColourNear(162, 203, 1, 102, 102, 204));
+}
+
+// The inset: the three arrows in a 60 by 60 viewport at the lower-left corner,
+// scaled by 0.8 from the centre axis's placement: 1 unit is 28.8 pixels.
+TEST_F(Viewport, TheInsetShowsTheArrowsInTheLowerLeftCorner) {
+  struct Arrow {
+    Rgb colour;
+    double x0, x1, y0, y1;
+  };
+  struct Case {
+    float x, ry;
+    std::vector<Arrow> arrows;
+  };
+  // Heads 0.12 wide: 3.5 pixels either side of an arrow's line.
+  const Case cases[] = {
+      {0, 0, {{{255, 0, 0}, 30, 58.8, 26.5, 33.5}, {{0, 255, 0}, 26.5, 33.5, 30, 58.8}}},
+      {-2, 0, {{{255, 0, 0}, 18, 46.8, 26.5, 33.5}, {{0, 255, 0}, 14.5, 21.5, 30, 58.8}}},
+      {0, 90, {{{0, 0, 255}, 1.2, 30, 26.5, 33.5}, {{0, 255, 0}, 26.5, 33.5, 30, 58.8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pan " << c.x << " turn " << c.ry);
+    AxesFrame(c.x, 0, c.ry, 2);
+    const std::vector<Rgb> f = Frame();
+    for (const Arrow& a : c.arrows) {
+      SCOPED_TRACE(a.colour);
+      const Box b = Bounds(f, 0, 0, W - 1, H - 1, [&](const Rgb& p) { return Near(p, a.colour.r, a.colour.g, a.colour.b, 3); });
+      ASSERT_FALSE(b.Empty());
+      EXPECT_NEAR(b.x0, a.x0, 1.5);
+      EXPECT_NEAR(b.x1 + 1, a.x1, 1.5);
+      EXPECT_NEAR(b.y0, a.y0, 1.5);
+      EXPECT_NEAR(b.y1 + 1, a.y1, 1.5);
+    }
+  }
 }
 
 TEST_F(Viewport, ThumbnailStateAndGrid) {
@@ -782,7 +901,6 @@ TEST_F(Viewport, SlotsThatNameNoObjectModelDrawNothing) {
     DrawGLModelWire(slot, 1);
     DrawGLModelWire2(slot);
     DrawGLModelSelect(slot, 1, 0);
-    DrawGLColModel(slot, 32);
     EXPECT_EQ(vertices(), 0);
   }
   DrawGL3dModel(figure, canvas, GLViewFlat, 0, 0, 0, 0, 1, 1, 0, 0);
@@ -897,6 +1015,36 @@ TEST_F(Viewport, TheLastIdOfTheLargestModel) {
   Models[100] = std::move(model);
   EXPECT_EQ(PickFlat(150, 150, 100), 10031);
   EXPECT_TRUE(Near(Pixel(150, 150), 47, 39, 0, 0));
+}
+
+TEST_F(Viewport, ThePickDrawsTheModelsOwnFaceRangeWhateverItsKind) {
+  const int32_t m = Object(CellFaces(3, 3, 20), {255, 255, 255, 255});
+  for (int32_t kind : {ModelObject, ModelGroup, ModelFigure, 5}) {
+    SCOPED_TRACE(kind);
+    Models[m]->nType = kind;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(PickFlat(k * 20 + 3, 3, m), 32 + k) << k;
+    EXPECT_EQ(PickFlat(100, 100, m), PickIdBackground);
+  }
+  // A group model as the store makes it: its face range is the record's
+  // initial one, face 0 to face 0, which is drawn like any other.
+  Models[m]->nType = ModelObject;
+  const int32_t group = GroupOf({m});
+  ASSERT_GE(group, 0);
+  ASSERT_EQ(Models[group]->FaceStart, 0);
+  ASSERT_EQ(Models[group]->FaceEnd, 0);
+  VStream().SetMode(VertexStream::kRecord);
+  VStream().ClearEvents();
+  DrawGLColModel(group, 32);
+  std::vector<VertexStream::Vertex> v;
+  for (const auto& e : VStream().Events())
+    if (e.kind == VertexStream::Event::kVertex) v.push_back(e.v);
+  ASSERT_EQ(v.size(), 3u);
+  const int32_t corners[3] = {FaceVerts[0].v1, FaceVerts[0].v2, FaceVerts[0].v3};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(v[k].x, Vertexes[corners[k]].x);
+    EXPECT_EQ(v[k].z, -Vertexes[corners[k]].z);
+    EXPECT_EQ(std::lround(v[k].r * 255), 32);
+  }
 }
 
 TEST_F(Viewport, IdColoursOfTheCounterAndOfNegativeBases) {
@@ -1121,6 +1269,74 @@ TEST_F(Viewport, PictureOfADemoModelInTheViewport) {
   // The frame in yellow at the edge; the background's gradient at the top.
   EXPECT_TRUE(Near(Pixel(639, 240), 255, 255, 0));
   EXPECT_TRUE(Near(Pixel(320, 478), 102, 115, 127, 4)) << Pixel(320, 478);
+
+  // The pick pass over the same view, with the gizmo's arrows: its id image
+  // in false colour beside the frame, for a person to compare.
+  constexpr int kW = 640, kH = 480, kMouseX = 320, kMouseY = 250;
+  const int32_t picked = DrawGL3dPick(kMouseX, kMouseY, ship, canvas, GLViewPerspective, 0, -1.6f, 25, 35, 1,
+                                      TVertex(2, 0, 0), 1, TVertex(0, 0.5f, 0));
+  glFinish();
+  PixmapRef ids = ReadPixmap(kW, kH);
+  ASSERT_TRUE(ids);
+  std::vector<float> depth(static_cast<size_t>(kW) * kH);
+  glReadPixels(0, 0, kW, kH, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  PixmapRef both = CreatePixmap(2 * kW, kH, PixelFormat::RGB888);
+  ASSERT_TRUE(both);
+  const int32_t faceIds = PickIdFaceBase + n;
+  int strays = 0, arrowX = 0, arrowXRed = 0;
+  std::vector<bool> seen(static_cast<size_t>(n), false);
+  for (int y = 0; y < kH; ++y) {
+    std::memcpy(both->Row(y), map->Row(y), static_cast<size_t>(kW) * 3);
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t* p = ids->Row(y) + 3 * x;
+      const int32_t id = p[0] + 256 * p[1];
+      uint8_t* out = both->Row(y) + 3 * (kW + x);
+      std::array<uint8_t, 3> c{24, 24, 24};  // the background, known by its depth
+      if (depth[static_cast<size_t>(kH - 1 - y) * kW + x] == 1.0f) {
+      } else if (id == PickIdAxisX) {
+        c = {255, 0, 0};
+        ++arrowX;
+        const uint8_t* f = map->Row(y) + 3 * x;
+        arrowXRed += f[0] > 240 && f[1] < 15 && f[2] < 15;  // the solid x arrow in the frame
+      } else if (id == PickIdAxisY) {
+        c = {0, 255, 0};
+      } else if (id == PickIdAxisZ) {
+        c = {0, 0, 255};
+      } else if (id >= PickIdFaceBase && id < faceIds && p[2] == 0) {
+        // Neighbouring faces far apart in hue, pale beside the arrows.
+        seen[static_cast<size_t>(id - PickIdFaceBase)] = true;
+        const double h = std::fmod((id - PickIdFaceBase) * 0.6180339887, 1.0) * 6;
+        const double f = h - std::floor(h);
+        const double hi = 230, lo = 90, up = lo + (hi - lo) * f, down = hi - (hi - lo) * f;
+        const double rgb[6][3] = {{hi, up, lo}, {down, hi, lo}, {lo, hi, up},
+                                  {lo, down, hi}, {up, lo, hi}, {hi, lo, down}};
+        const int sector = static_cast<int>(h) % 6;
+        c = {static_cast<uint8_t>(rgb[sector][0]), static_cast<uint8_t>(rgb[sector][1]),
+             static_cast<uint8_t>(rgb[sector][2])};
+      } else {
+        c = {255, 255, 255};
+        ++strays;
+      }
+      std::memcpy(out, c.data(), 3);
+    }
+  }
+  // A white cross where the mouse picked.
+  for (int d = -5; d <= 5; ++d) {
+    std::memset(both->Row(kMouseY + d) + 3 * (kW + kMouseX), 255, 3);
+    std::memset(both->Row(kMouseY) + 3 * (kW + kMouseX + d), 255, 3);
+  }
+  ASSERT_TRUE(SavePixmapPNG(*both, S(TEST_BUILD_DIR "/pictures/editor-pick.png")));
+  // Every drawn pixel carries an id of the model's faces or of an arrow; the
+  // id under the mouse is the one the image holds there.
+  EXPECT_EQ(strays, 0);
+  const uint8_t* under = ids->Row(kMouseY) + 3 * kMouseX;
+  EXPECT_EQ(picked, under[0] + 256 * under[1]);
+  EXPECT_GE(picked, PickIdFaceBase);
+  EXPECT_GT(std::count(seen.begin(), seen.end(), true), n / 4);
+  // Where the pick finds the x arrow, the frame shows it solid red, but for
+  // what the frame draws over it (the wire z arrow, the centre axis, marks).
+  EXPECT_GT(arrowX, 200);
+  EXPECT_GT(arrowXRed, arrowX * 3 / 4) << arrowXRed << " of " << arrowX;
 }
 
 }  // namespace
