@@ -815,8 +815,10 @@ TEST_F(ButtonTest, ExtremeRectanglesDrawAtTheirEndOfTheRange) {
       {kMin + 5, kMin + 5, -100, -100, 4, JoinRight, -1e10, -kFar},
       {0, 0, kMax, kMax, 4, JoinLeft | JoinRight, -100, 1e10},
       {0, 0, kMin, kMin, 4, JoinRight, -1e10, 100},
-      {0, 0, 120, 80, kMax, JoinRight, -100, 1e10},           // the widening saturates
-      {0, 0, 120, 80, kMin, JoinLeft, -100, 1e10},            // x - ext past the top
+      {kMax - 5, kMax - 50, 100, 10, 4, JoinLeft, kFar, 1e10},          // the check box square past the top
+      {0, 0, kMin, 100, 4, AlignCenter | JoinRight, -1e10, 200},       // its text's width past the bottom
+      {0, 0, 120, 80, kMax, JoinRight, -100, 1e10},                    // the widening saturates
+      {0, 0, 120, 80, kMin, JoinLeft, -100, 1e10},                     // x - ext past the top
   };
   const String texts[] = {u"", u"A", u"12345", u"3"};
   for (const Row& row : rows) {
