@@ -699,6 +699,105 @@ TEST_F(ButtonTest, IconLooksKeepTheImageCache) {
 }
 
 
+// ---- where the LED, key-icon and segment-image looks put their content ------------
+
+// The "text" lines of a recording.
+Lines TextLines(const Lines& lines) {
+  Lines out;
+  for (const std::string& l : lines)
+    if (l.rfind("text ", 0) == 0) out.push_back(l);
+  return out;
+}
+
+// Both LED looks draw their text with the stacked prefix, whatever the
+// caller's text style: the first two characters one above the other in light
+// grey at x + 9 (x - 3 + 9 for the icon look), the rest centred 11 pixels
+// right, at the bottom of the box shortened by 3 for the icon look.
+TEST_F(ButtonTest, LEDTextHasItsStackedPrefix) {
+  struct Row {
+    int32_t style, x, y, w, h;
+    Lines texts;
+  } rows[] = {
+      // MText(10, 10, 100, 24): X = 21; "B" at (19, 10 + 24 - 16 - 3), "A" at (19, 10 + 24 - 32 - 1);
+      // "cd" at 21 + (100 - 16) / 2, 10 + (24 - 16) / 2.
+      {ButtonLED, 10, 10, 100, 24,
+       {"text 19 15 \"B\" @220,220,220 a1 s1,1", "text 19 1 \"A\" @220,220,220 a1 s1,1",
+        "text 63 14 \"cd\" @255,255,255 a1 s1,1"}},
+      // MText(7, 10, 100, 37): X = 18; "cd" at the bottom, 10 + 37 - 16.
+      {ButtonLEDIcon, 10, 10, 100, 40,
+       {"text 16 28 \"B\" @220,220,220 a1 s1,1", "text 16 14 \"A\" @220,220,220 a1 s1,1",
+        "text 60 31 \"cd\" @255,255,255 a1 s1,1"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.style);
+    for (int32_t pressed : {0, 1}) {
+      const Lines lines = Record([&] {
+        MButton(row.x, row.y, row.w, row.h, 0, row.style, AlignRight, ImageMissing, TextShadow | TextPrefix,
+                u"ABcd", pressed, 0, 0, 0);
+      });
+      EXPECT_EQ(TextLines(lines), row.texts);
+    }
+  }
+}
+
+// The key-icon look's two texts stand at the bottom of the box moved 3 left
+// and shortened by 3, centred across it: the white copy one lower at quarter
+// alpha, then the dark text; the caller's text style (its prefix here) is
+// kept. A pressed key places them from its shifted rectangle.
+TEST_F(ButtonTest, KeyIconTextAtTheBottomOfItsBox) {
+  struct Row {
+    int32_t pressed, textStyle;
+    Lines texts;
+  } rows[] = {
+      // MText(7, 11 and 10, 80, 37): "Xyergo" 48 wide at 7 + 16, 10 + 37 - 16.
+      {0, 0, {"text 23 32 \"Xyergo\" @255,255,255 a0.25 s1,1", "text 23 31 \"Xyergo\" @30,30,30 a1 s1,1"}},
+      // Pressed: from (11, 11, 80, 39), MText(8, 12 and 11, 80, 36).
+      {1, 0, {"text 24 32 \"Xyergo\" @255,255,255 a0.25 s1,1", "text 24 31 \"Xyergo\" @30,30,30 a1 s1,1"}},
+      // TextPrefix: "Xy" embossed at (7 + 6, y + 2 and y + 1), "ergo" at 7 + (80 - 32) / 2.
+      {0, TextPrefix,
+       {"text 13 13 \"Xy\" @50,50,50 a0.25 s1,1", "text 13 12 \"Xy\" @220,220,220 a0.25 s1,1",
+        "text 31 32 \"ergo\" @255,255,255 a0.25 s1,1", "text 13 12 \"Xy\" @50,50,50 a1 s1,1",
+        "text 13 11 \"Xy\" @220,220,220 a1 s1,1", "text 31 31 \"ergo\" @30,30,30 a1 s1,1"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.pressed) + " " + std::to_string(row.textStyle));
+    ResetMGraphicsUnit();
+    const Lines lines = Record([&] {
+      MButton(10, 10, 80, 40, 0, ButtonKeyIcon, AlignRight, ImageUnknown, row.textStyle, u"Xyergo", row.pressed, 0,
+              0, 0);
+    });
+    EXPECT_EQ(TextLines(lines), row.texts);
+  }
+}
+
+// The segment-image look stretches the whole image to the middle half of the
+// face in each direction, each value truncated toward zero, at g * 0.75 in
+// 250, 250, 250.
+TEST_F(ButtonTest, SegmentImageFillsTheMiddleHalfOfTheFace) {
+  MGetImage(u"fxrouting.png", 117);
+  struct Row {
+    int32_t x, y, w, style, align;
+    std::string image;
+  } rows[] = {
+      // Face (11, 12, 58, 19): 11 + 14.5, 12 + 4.75, 29, 9.5.
+      {10, 10, 60, ButtonSegmentImage, 0, "imagerect 25 16 29 9 @250,250,250 a0.75"},
+      // Face (-39, -28, 58, 19): -24.5 and -23.25 truncate up.
+      {-40, -30, 60, ButtonSegmentImage, 0, "imagerect -24 -23 29 9 @250,250,250 a0.75"},
+      // Joined both sides with ext 4: face (97, 12, 89, 19); dimmed: g 0.5.
+      {100, 10, 80, ButtonSegmentImage + StyleDim, JoinLeft | JoinRight,
+       "imagerect 119 16 44 9 @250,250,250 a0.375"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.image);
+    ResetMGraphicsUnit();
+    Lines images;
+    for (const std::string& l :
+         Record([&] { MButton(row.x, row.y, row.w, 24, 4, row.style, row.align, -1, 0, u"fxrouting", 0, 0, 0, 0); }))
+      if (l.rfind("image", 0) == 0 || l.rfind("subimage", 0) == 0) images.push_back(l);
+    EXPECT_EQ(images, Lines({row.image}));
+  }
+}
+
 // ---- arguments at the ends of the integer range ----------------------------------
 
 constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
