@@ -111,7 +111,8 @@ void RoutingLook(const TButtonCall& c) {
     SetAlpha(1.0f);
   }
   SetColor(255, 255, 255);
-  MDrawImageFrameWidth(c.x + 30, c.y + 30, c.w - 60, c.h - 60, RoutingStrip(), FXRoutingFrame(*c.text), 117);
+  MDrawImageFrameWidth(Add(c.x, 30), Add(c.y, 30), Add(c.w, -60), Add(c.h, -60), RoutingStrip(),
+                       FXRoutingFrame(*c.text), 117);
 }
 
 void PedalLook(const TButtonCall& c) {
@@ -245,9 +246,10 @@ int32_t MCheckButton(int32_t x, int32_t y, int32_t w, int32_t h, int32_t ext, in
   if (style != 0)
     return MButton(x, y, w, h, ext, style, align, cache, textStyle, text, pressed, highlight, over, frame);
   SetColor(255, 255, 255);
-  MFrame(x + w - h, y, h, h);
-  if (pressed != 0) DrawRect(x + w - h + 3, y + 3, h - 6, h - 6);
-  MText(x, y, w - h, h, textStyle, align, text, pressed);
+  const int64_t square = int64_t{w} - h;  // the square's offset from x
+  MFrame(AddF(x, square), y, h, h);
+  if (pressed != 0) DrawRect(AddF(x, square + 3), AddF(y, 3), AddF(h, -6), AddF(h, -6));
+  MText(x, y, Sat(square), h, textStyle, align, text, pressed);
   MCheckOver(x, y, w, h, over);
   return cache;
 }
@@ -260,8 +262,8 @@ int32_t MCheckOver(int32_t x, int32_t y, int32_t w, int32_t h, int32_t over) {
   SetViewport(x, y, w, h);
   AppHL->SetFG();
   if (AppControlFlash == 1 || AppControlFlash > 2) {
-    AppFlashX = x + w / 2;
-    AppFlashY = y + h / 2;
+    AppFlashX = Add(x, w / 2);
+    AppFlashY = Add(y, h / 2);
     SetAlpha(GAlpha(0.5));
     DrawRect(x, y, w, h);
     SetLineWidth(5);
@@ -272,9 +274,9 @@ int32_t MCheckOver(int32_t x, int32_t y, int32_t w, int32_t h, int32_t over) {
     SetAlpha(GAlpha(0.5));
     MFrame(x, y, w, h);
     SetAlpha(GAlpha(0.45));
-    MFrame(x + 1, y + 1, w - 2, h - 2);
+    MFrame(AddF(x, 1), AddF(y, 1), AddF(w, -2), AddF(h, -2));
     SetAlpha(GAlpha(0.3));
-    MFrame(x + 2, y + 2, w - 4, h - 4);
+    MFrame(AddF(x, 2), AddF(y, 2), AddF(w, -4), AddF(h, -4));
   }
   return 0;
 }

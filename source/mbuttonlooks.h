@@ -2,6 +2,7 @@
 // drawn in mbuttonlooks.cpp (segments, LED, key, round and pill buttons).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "runtime.h"
@@ -15,6 +16,13 @@ struct TButtonCall {
   bool coded;          // the value carries a colour code
   bool withheld;       // StyleColorWhenPressed held the code back
 };
+
+// Coordinates near the ends of the int32 range: offsets and insets are
+// formed wide, then held to the range for the int32 calls (Sat, Add) or
+// rounded to float for the layer's float calls (AddF).
+inline int32_t Sat(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+inline int32_t Add(int32_t a, int64_t b) { return Sat(a + b); }
+inline float AddF(int32_t a, int64_t b) { return static_cast<float>(a + b); }
 
 // Kit multiplier times k, read at the moment of the call.
 float GAlpha(double k);

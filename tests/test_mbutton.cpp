@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -694,6 +696,287 @@ TEST_F(ButtonTest, IconLooksKeepTheImageCache) {
   EXPECT_EQ(IconNarrow(0, u"  x"), 1);
   EXPECT_EQ(IconNarrow(TextPrefix, u"abc"), 1);
   EXPECT_EQ(IconNarrow(0, u" x"), 0);
+}
+
+
+// ---- where the LED, key-icon and segment-image looks put their content ------------
+
+// The "text" lines of a recording.
+Lines TextLines(const Lines& lines) {
+  Lines out;
+  for (const std::string& l : lines)
+    if (l.rfind("text ", 0) == 0) out.push_back(l);
+  return out;
+}
+
+// Both LED looks draw their text with the stacked prefix, whatever the
+// caller's text style: the first two characters one above the other in light
+// grey at x + 9 (x - 3 + 9 for the icon look), the rest centred 11 pixels
+// right, at the bottom of the box shortened by 3 for the icon look.
+TEST_F(ButtonTest, LEDTextHasItsStackedPrefix) {
+  struct Row {
+    int32_t style, x, y, w, h;
+    Lines texts;
+  } rows[] = {
+      // MText(10, 10, 100, 24): X = 21; "B" at (19, 10 + 24 - 16 - 3), "A" at (19, 10 + 24 - 32 - 1);
+      // "cd" at 21 + (100 - 16) / 2, 10 + (24 - 16) / 2.
+      {ButtonLED, 10, 10, 100, 24,
+       {"text 19 15 \"B\" @220,220,220 a1 s1,1", "text 19 1 \"A\" @220,220,220 a1 s1,1",
+        "text 63 14 \"cd\" @255,255,255 a1 s1,1"}},
+      // MText(7, 10, 100, 37): X = 18; "cd" at the bottom, 10 + 37 - 16.
+      {ButtonLEDIcon, 10, 10, 100, 40,
+       {"text 16 28 \"B\" @220,220,220 a1 s1,1", "text 16 14 \"A\" @220,220,220 a1 s1,1",
+        "text 60 31 \"cd\" @255,255,255 a1 s1,1"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.style);
+    for (int32_t pressed : {0, 1}) {
+      const Lines lines = Record([&] {
+        MButton(row.x, row.y, row.w, row.h, 0, row.style, AlignRight, ImageMissing, TextShadow | TextPrefix,
+                u"ABcd", pressed, 0, 0, 0);
+      });
+      EXPECT_EQ(TextLines(lines), row.texts);
+    }
+  }
+}
+
+// The key-icon look's two texts stand at the bottom of the box moved 3 left
+// and shortened by 3, centred across it: the white copy one lower at quarter
+// alpha, then the dark text; the caller's text style (its prefix here) is
+// kept. A pressed key places them from its shifted rectangle.
+TEST_F(ButtonTest, KeyIconTextAtTheBottomOfItsBox) {
+  struct Row {
+    int32_t pressed, textStyle;
+    Lines texts;
+  } rows[] = {
+      // MText(7, 11 and 10, 80, 37): "Xyergo" 48 wide at 7 + 16, 10 + 37 - 16.
+      {0, 0, {"text 23 32 \"Xyergo\" @255,255,255 a0.25 s1,1", "text 23 31 \"Xyergo\" @30,30,30 a1 s1,1"}},
+      // Pressed: from (11, 11, 80, 39), MText(8, 12 and 11, 80, 36).
+      {1, 0, {"text 24 32 \"Xyergo\" @255,255,255 a0.25 s1,1", "text 24 31 \"Xyergo\" @30,30,30 a1 s1,1"}},
+      // TextPrefix: "Xy" embossed at (7 + 6, y + 2 and y + 1), "ergo" at 7 + (80 - 32) / 2.
+      {0, TextPrefix,
+       {"text 13 13 \"Xy\" @50,50,50 a0.25 s1,1", "text 13 12 \"Xy\" @220,220,220 a0.25 s1,1",
+        "text 31 32 \"ergo\" @255,255,255 a0.25 s1,1", "text 13 12 \"Xy\" @50,50,50 a1 s1,1",
+        "text 13 11 \"Xy\" @220,220,220 a1 s1,1", "text 31 31 \"ergo\" @30,30,30 a1 s1,1"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.pressed) + " " + std::to_string(row.textStyle));
+    ResetMGraphicsUnit();
+    const Lines lines = Record([&] {
+      MButton(10, 10, 80, 40, 0, ButtonKeyIcon, AlignRight, ImageUnknown, row.textStyle, u"Xyergo", row.pressed, 0,
+              0, 0);
+    });
+    EXPECT_EQ(TextLines(lines), row.texts);
+  }
+}
+
+// The segment-image look stretches the whole image to the middle half of the
+// face in each direction, each value truncated toward zero, at g * 0.75 in
+// 250, 250, 250.
+TEST_F(ButtonTest, SegmentImageFillsTheMiddleHalfOfTheFace) {
+  MGetImage(u"fxrouting.png", 117);
+  struct Row {
+    int32_t x, y, w, style, align;
+    std::string image;
+  } rows[] = {
+      // Face (11, 12, 58, 19): 11 + 14.5, 12 + 4.75, 29, 9.5.
+      {10, 10, 60, ButtonSegmentImage, 0, "imagerect 25 16 29 9 @250,250,250 a0.75"},
+      // Face (-39, -28, 58, 19): -24.5 and -23.25 truncate up.
+      {-40, -30, 60, ButtonSegmentImage, 0, "imagerect -24 -23 29 9 @250,250,250 a0.75"},
+      // Joined both sides with ext 4: face (97, 12, 89, 19); dimmed: g 0.5.
+      {100, 10, 80, ButtonSegmentImage + StyleDim, JoinLeft | JoinRight,
+       "imagerect 119 16 44 9 @250,250,250 a0.375"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.image);
+    ResetMGraphicsUnit();
+    Lines images;
+    for (const std::string& l :
+         Record([&] { MButton(row.x, row.y, row.w, 24, 4, row.style, row.align, -1, 0, u"fxrouting", 0, 0, 0, 0); }))
+      if (l.rfind("image", 0) == 0 || l.rfind("subimage", 0) == 0) images.push_back(l);
+    EXPECT_EQ(images, Lines({row.image}));
+  }
+}
+
+// ---- arguments at the ends of the integer range ----------------------------------
+
+constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+const int32_t kEdges[] = {kMin, kMin + 1, kMin + 7, -100000, -1, 0, 1, 100000, kMax - 7, kMax - 1, kMax};
+
+// Every style number, coded, dimmed and withheld values, and values outside
+// the style range.
+const int32_t kEveryLook[] = {ButtonFlat,         ButtonFlat3D,       ButtonLED,
+                              ButtonLEDIcon,      ButtonKey,          ButtonKeyIcon,
+                              ButtonNone,         ButtonRound,        ButtonPedal,
+                              ButtonFXRouting,    ButtonPill,         ButtonText,
+                              ButtonSegmentText,  ButtonSegmentIcon,  ButtonSegmentImage,
+                              ButtonSegmentFrame, ButtonPill + 13 * 2048, ButtonSegmentText + 2 * 2048,
+                              ButtonKey + StyleDim, ButtonPill + StyleColorWhenPressed + 5 * 2048,
+                              kMax, kMin, -1};
+
+// The integer arguments of a call, apart from the style and the flags.
+struct ArgRow {
+  int32_t x, y, w, h, ext, frame, cache, textStyle;
+};
+
+// Each argument in turn at every edge value, the others ordinary (the icon
+// cache as a failed lookup leaves it, so icons are not looked up again); then
+// the rectangle with every corner of the range at once.
+std::vector<ArgRow> ExtremeRows() {
+  const ArgRow base{10, 10, 120, 80, 4, 3, ImageMissing, 0};
+  std::vector<ArgRow> rows;
+  int32_t ArgRow::*const fields[] = {&ArgRow::x,     &ArgRow::y,     &ArgRow::w,     &ArgRow::h,
+                                     &ArgRow::ext,   &ArgRow::frame, &ArgRow::cache, &ArgRow::textStyle};
+  for (int32_t ArgRow::*f : fields)
+    for (int32_t e : kEdges) {
+      ArgRow r = base;
+      r.*f = e;
+      rows.push_back(r);
+    }
+  for (int corner = 0; corner < 16; ++corner) {
+    ArgRow r = base;
+    r.x = corner & 1 ? kMax : kMin;
+    r.y = corner & 2 ? kMax : kMin;
+    r.w = corner & 4 ? kMax : kMin;
+    r.h = corner & 8 ? kMax : kMin;
+    r.ext = corner & 1 ? kMin : kMax;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// Every look, the check box (style 0 through MCheckButton) and the hover
+// highlight with integer arguments at and near the ends of their range:
+// nothing overflows (the sanitizer build stops on signed overflow), the cache
+// comes back as the look keeps it, and the line width is left at 1.
+TEST_F(ButtonTest, ExtremeArgumentsDrawEveryLookWithoutOverflow) {
+  MGetImage(u"fxrouting.png", 117);  // found strips draw as well
+  // Blank and lettered looks, both pedal forms, an image that is found; icons
+  // are looked up and not found: placing a found icon is the image control's
+  // own work.
+  const String texts[] = {u"", u"1", u"12345", u"fxrouting"};
+  const int32_t aligns[] = {0, AlignCenter | AlignMiddle | JoinLeft, AlignRight | AlignBottom | JoinRight,
+                            JoinLeft | JoinRight};
+  Draw2DRecord(true);
+  for (const ArgRow& r : ExtremeRows()) {
+    SCOPED_TRACE(std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
+                 std::to_string(r.h) + " ext " + std::to_string(r.ext) + " frame " + std::to_string(r.frame) +
+                 " cache " + std::to_string(r.cache) + " text style " + std::to_string(r.textStyle));
+    for (int check = 0; check < 2; ++check)
+      for (int32_t style : kEveryLook) {
+        if (check && style != ButtonFlat) continue;
+        MAlpha(1);  // StyleDim halves it on every call
+        for (size_t t = 0; t < std::size(texts); ++t)
+          for (int state = 0; state < 8; ++state) {
+            const String& text = texts[t];
+            const int32_t pressed = state & 1, highlight = (state >> 1) & 1, over = state >> 2;
+            AppControlFlash = t & 1;  // both hover looks
+            const int32_t align = aligns[state % 4];
+            const int32_t got =
+                check ? MCheckButton(r.x, r.y, r.w, r.h, r.ext, 0, align, r.cache, r.textStyle, text, pressed,
+                                     highlight, over, r.frame)
+                      : MButton(r.x, r.y, r.w, r.h, r.ext, style, align, r.cache, r.textStyle, text, pressed,
+                                highlight, over, r.frame);
+            EXPECT_TRUE(got == r.cache || got == ImageMissing || (r.cache == ImageUnknown && got >= 0))
+                << "style " << style << " cache " << got;
+            EXPECT_EQ(GetLineWidth(), 1) << "style " << style;
+            ClearDraw2DLog();
+          }
+      }
+    for (int32_t flash : {0, 1, 2, 3, -1}) {
+      AppControlFlash = flash;
+      EXPECT_EQ(MCheckOver(r.x, r.y, r.w, r.h, 1), 0);
+      ClearDraw2DLog();
+    }
+  }
+  Draw2DRecord(false);
+  for (int32_t c : kEdges)
+    for (int32_t r : kEdges) {
+      EXPECT_EQ(MCheckCircHit(c, c, r, c, c), r > 0 ? 1 : 0);
+      const bool inside = r > 0 && int64_t{kMax} > int64_t{c} - r && int64_t{kMax} < int64_t{c} + r;
+      EXPECT_EQ(MCheckCircHit(c, 0, r, kMax, 0), inside ? 1 : 0);
+    }
+}
+
+// A rectangle at an end of the range is drawn at that end: every point the
+// looks, the check box and the hover highlight send (vertices, line ends, the
+// corners of rectangles, text and image positions), the viewport they leave
+// and the flash centre lie on the side of the range where the rectangle is,
+// whatever offsets and insets a look adds.
+TEST_F(ButtonTest, ExtremeRectanglesDrawAtTheirEndOfTheRange) {
+  MGetImage(u"fxrouting.png", 117);
+  constexpr double kFar = 2e9;  // beyond any offset a look adds
+  struct Row {
+    int32_t x, y, w, h, ext, align;
+    double lo, hi;  // where every x and y must lie
+  } rows[] = {
+      {kMax - 5, kMax - 5, 100, 100, 4, JoinLeft, kFar, 1e10},
+      {kMin + 5, kMin + 5, -100, -100, 4, JoinRight, -1e10, -kFar},
+      {0, 0, kMax, kMax, 4, JoinLeft | JoinRight, -100, 1e10},
+      {0, 0, kMin, kMin, 4, JoinRight, -1e10, 100},
+      {kMax - 5, kMax - 50, 100, 10, 4, JoinLeft, kFar, 1e10},          // the check box square past the top
+      {0, 0, kMin, 100, 4, AlignCenter | JoinRight, -1e10, 200},       // its text's width past the bottom
+      {0, 0, 120, 80, kMax, JoinRight, -100, 1e10},                    // the widening saturates
+      {0, 0, 120, 80, kMin, JoinLeft, -100, 1e10},                     // x - ext past the top
+  };
+  const String texts[] = {u"", u"A", u"12345", u"3"};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.x) + " " + std::to_string(row.w) + " ext " + std::to_string(row.ext));
+    auto inside = [&](double v) { return v >= row.lo && v <= row.hi; };
+    for (int check = 0; check < 2; ++check)
+      for (int32_t style : kEveryLook) {
+        if (check && style != ButtonFlat) continue;
+        for (const String& text : texts)
+          for (int state = 0; state < 16; ++state) {
+            SCOPED_TRACE("style " + std::to_string(style) + (check ? " check box" : "") + " text \"" +
+                         Utf8(text) + "\" state " + std::to_string(state));
+            MAlpha(1);
+            AppControlFlash = state >> 3;
+            AppFlashX = AppFlashY = -1;
+            SetViewport(1, 1, 1, 1);
+            Draw2DRecord(true);
+            ClearDraw2DLog();
+            const int32_t pressed = state & 1, highlight = (state >> 1) & 1, over = (state >> 2) & 1;
+            if (check)
+              MCheckButton(row.x, row.y, row.w, row.h, row.ext, 0, row.align, ImageUnknown, 0, text, pressed,
+                           highlight, over, 0);
+            else
+              MButton(row.x, row.y, row.w, row.h, row.ext, style, row.align, ImageUnknown, 0, text, pressed,
+                      highlight, over, 3);
+            Draw2DRecord(false);
+            std::string outside;  // the first point off its end, and what else is
+            for (const Draw2DOp& op : Draw2DLog()) {
+              const std::vector<float>& a = op.args;
+              std::vector<std::pair<double, double>> points;
+              switch (op.kind) {
+                case Draw2DKind::GLVertex2i:
+                case Draw2DKind::GLVertex2f:
+                case Draw2DKind::Plot:
+                case Draw2DKind::Text:
+                case Draw2DKind::Image: points = {{a[0], a[1]}}; break;
+                case Draw2DKind::Line: points = {{a[0], a[1]}, {a[2], a[3]}}; break;
+                case Draw2DKind::Rect:
+                case Draw2DKind::ImageRect:
+                case Draw2DKind::SubImageRect:
+                  points = {{a[0], a[1]}, {double{a[0]} + a[2], double{a[1]} + a[3]}};
+                  break;
+                default: break;
+              }
+              for (const auto& p : points)
+                if (outside.empty() && !(inside(p.first) && inside(p.second))) outside = draw2dlog::Line(op);
+            }
+            const std::vector<int32_t> v = Viewport();
+            const double right = static_cast<double>(v[0]) + v[2], bottom = static_cast<double>(v[1]) + v[3];
+            if (v != std::vector<int32_t>({1, 1, 1, 1}) &&
+                !(inside(v[0]) && inside(v[1]) && inside(right) && inside(bottom)))
+              outside += " viewport " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
+                         std::to_string(v[2]) + " " + std::to_string(v[3]);
+            if ((AppFlashX != -1 || AppFlashY != -1) && !(inside(AppFlashX) && inside(AppFlashY)))
+              outside += " flash " + std::to_string(AppFlashX) + " " + std::to_string(AppFlashY);
+            EXPECT_EQ(outside, "");
+          }
+      }
+  }
 }
 
 }  // namespace
