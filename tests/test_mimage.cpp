@@ -85,9 +85,10 @@ class MImageTest : public ::testing::Test {
   String old_dir_;
 };
 
-// Named pipes, each with a writer waiting for a reader: every open of a pipe
-// by a reader (blocking or not) before Opens() is counted, and the writers
-// then let go, so a reader that opens a pipe neither hangs nor goes unseen.
+// Named pipes, each with a writer waiting for a reader: a reader that opens
+// a pipe (blocking or not) before Opens() is seen (Opens() gives at least 1)
+// and meets a writer that lets go at once, so it neither hangs nor goes
+// unseen.
 class PipeWatch {
  public:
   explicit PipeWatch(const std::vector<String>& paths) {
@@ -98,7 +99,7 @@ class PipeWatch {
     for (const std::string& p : paths_) writers_.emplace_back([this, p] { Watch(p); });
   }
   ~PipeWatch() { Opens(); }
-  // The opens seen until now; ends the watch.
+  // How often a writer met a reader until now; ends the watch.
   int Opens() {
     if (!done_.exchange(true)) {
       std::vector<int> readers;
