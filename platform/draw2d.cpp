@@ -600,6 +600,12 @@ int32_t TextHeight(const String&) { return kFontHeight; }
 
 TImage2DRef CreateImage2D(const TPixmap& map, int32_t flags) {
   if (map.width <= 0 || map.height <= 0) return nullptr;
+  if (CurrentGraphics() != 0) {
+    // An image the context cannot make a texture of would never draw.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (map.width > maxSize || map.height > maxSize) return nullptr;
+  }
   const int32_t bpp = BytesPerPixel(map.format);
   if (bpp <= 0 || map.pitch < map.width * bpp) return nullptr;
   const size_t need = static_cast<size_t>(map.pitch) * static_cast<size_t>(map.height - 1) +

@@ -38,8 +38,9 @@
 //   edge). An image keeps one texture per GL context, made on first draw
 //   (a filtered image of power-of-two size a second, unfiltered one for
 //   copies of whole power-of-two rectangles onto whole pixels, unscaled
-//   and unturned, which look the same unfiltered and draw faster); an image
-//   larger than the context's largest texture draws nothing.
+//   and unturned, which look the same unfiltered and draw faster). An image
+//   larger than the current context's largest texture is not made; one
+//   larger than another context's largest texture draws nothing there.
 // - Recording: while recording is on, every draw of the layer and every raw
 //   GL call made through rawgl:: is appended to the log with the resolved
 //   state, and nothing reaches GL.
@@ -102,7 +103,8 @@ constexpr int32_t DEFAULTIMAGEFLAGS = MASKEDIMAGE | FILTEREDIMAGE;
 
 struct TImage2D;
 using TImage2DRef = std::shared_ptr<TImage2D>;
-// Null when the map is empty.
+// Null when the map is empty, or larger than the current context's largest
+// texture (without a current context only the map is checked).
 TImage2DRef CreateImage2D(const TPixmap& map, int32_t flags = DEFAULTIMAGEFLAGS);
 int32_t ImageWidth(const TImage2DRef& image);
 int32_t ImageHeight(const TImage2DRef& image);

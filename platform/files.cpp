@@ -157,6 +157,27 @@ int64_t FileSize(const String& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
+namespace {
+
+bool StampOf(const struct stat& st, TFileStamp& stamp) {
+  if (!S_ISREG(st.st_mode)) return false;
+  stamp.size = static_cast<int64_t>(st.st_size);
+  stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+}  // namespace
+
+bool GetFileStamp(const String& path, TFileStamp& stamp) {
+  struct stat st {};
+  return !path.empty() && stat(SystemName(path).c_str(), &st) == 0 && StampOf(st, stamp);
+}
+
+bool GetFileStamp(int fd, TFileStamp& stamp) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && StampOf(st, stamp);
+}
+
 std::vector<String> ReadDirectory(const String& path) {
   std::vector<String> names;
   DIR* d = opendir(SystemName(path).c_str());
@@ -262,7 +283,9 @@ String AppDirForExecutable(const String& exePath) {
   return dir;
 }
 
-void InitAppPaths(const char* argv0) {
+namespace {
+
+void ResolveAppPaths(const char* argv0) {
   char buf[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n > 0) {
@@ -274,16 +297,22 @@ void InitAppPaths(const char* argv0) {
     std::free(real);
   }
   app_dir = AppDirForExecutable(app_path);
+}
+
+}  // namespace
+
+void InitAppPaths(const char* argv0) {
+  ResolveAppPaths(argv0);
   if (!app_dir.empty()) ChangeDir(app_dir);
 }
 
 String AppPath() {
-  if (app_path.empty()) InitAppPaths(nullptr);
+  if (app_path.empty()) ResolveAppPaths(nullptr);
   return app_path;
 }
 
 String AppDir() {
-  if (app_path.empty()) InitAppPaths(nullptr);
+  if (app_path.empty()) ResolveAppPaths(nullptr);
   return app_dir;
 }
 

@@ -17,7 +17,9 @@
 //   LE/BE, otherwise one byte per code unit.
 // - AppPath/AppDir: the running executable and the application folder (the
 //   folder holding X.app when the executable lies in X.app/Contents/MacOS/,
-//   otherwise the executable's folder). InitAppPaths makes AppDir current.
+//   otherwise the executable's folder), worked out on first use. Only
+//   InitAppPaths, which a program calls once at its start, makes AppDir
+//   current; AppPath and AppDir never change the current folder.
 // - SystemFolder looks a four-character folder-type code (0x6465736B "desk",
 //   "cusr", "docs", "mdoc", 0xB5646F63 music, "pdoc", "asup") up in the
 //   user's home (Desktop, home, Documents, Videos, Music, Pictures,
@@ -90,6 +92,18 @@ class TStream {
 
 int32_t FileType(const String& path);
 int64_t FileSize(const String& path);  // -1 when not a file
+
+// What tells one content of a file from another without reading it.
+struct TFileStamp {
+  int64_t size = -1;
+  int64_t modifiedNs = 0;  // modification time, nanoseconds since the epoch
+  bool operator==(const TFileStamp& o) const { return size == o.size && modifiedNs == o.modifiedNs; }
+  bool operator!=(const TFileStamp& o) const { return !(*this == o); }
+};
+// The stamp of a regular file (by name, without opening it, or of an open
+// descriptor); false for anything else.
+bool GetFileStamp(const String& path, TFileStamp& stamp);
+bool GetFileStamp(int fd, TFileStamp& stamp);
 std::vector<String> ReadDirectory(const String& path);
 String CurrentDir();
 bool ChangeDir(const String& path);

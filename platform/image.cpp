@@ -17,9 +17,12 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "files.h"
+
 namespace {
 
 thread_local std::string g_lastError;
+int64_t g_decodes = 0;
 
 PixmapRef Fail(const std::string& why) {
   g_lastError = why;
@@ -653,6 +656,7 @@ PixmapRef DecodePixmap(const uint8_t* data, size_t size) {
   g_lastError.clear();
   if (!data) size = 0;
   const std::string kind = SniffImageFormat(data, size);
+  if (!kind.empty()) ++g_decodes;
   try {
     if (kind == "png") return DecodePng(data, size);
     if (kind == "jpeg") return DecodeJpeg(data, size);
@@ -664,8 +668,11 @@ PixmapRef DecodePixmap(const uint8_t* data, size_t size) {
   return Fail("unknown image format");
 }
 
-PixmapRef LoadPixmap(const String& path) {
+PixmapRef LoadPixmap(const String& path) { return LoadPixmap(path, std::string(), nullptr); }
+
+PixmapRef LoadPixmap(const String& path, const std::string& format, TFileStamp* stamp) {
   g_lastError.clear();
+  if (stamp) *stamp = TFileStamp();
   // Non-blocking, so that a named pipe is refused instead of waited on.
   const int fd = open(SystemName(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Fail("cannot open file");
@@ -673,13 +680,14 @@ PixmapRef LoadPixmap(const String& path) {
     int fd;
     ~FdCloser() { close(fd); }
   } closer{fd};
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Fail("not a file");
-  constexpr off_t kMaxFileSize = off_t(1) << 30;
-  if (info.st_size > kMaxFileSize) return Fail("file too large");
+  TFileStamp info;
+  if (!GetFileStamp(fd, info)) return Fail("not a file");
+  if (stamp) *stamp = info;
+  constexpr int64_t kMaxFileSize = int64_t(1) << 30;
+  if (info.size > kMaxFileSize) return Fail("file too large");
   std::vector<uint8_t> bytes;
   try {
-    bytes.resize(static_cast<size_t>(info.st_size));
+    bytes.resize(static_cast<size_t>(info.size));
   } catch (const std::bad_alloc&) {
     return Fail("out of memory");
   }
@@ -691,8 +699,13 @@ PixmapRef LoadPixmap(const String& path) {
     got += static_cast<size_t>(n);
   }
   if (got != bytes.size()) return Fail("cannot read file");
+  if (!format.empty() && SniffImageFormat(bytes.data(), bytes.size()) != format) {
+    return Fail("not a " + format + " file");
+  }
   return DecodePixmap(bytes.data(), bytes.size());
 }
+
+int64_t ImageDecodes() { return g_decodes; }
 
 bool SavePixmapPNG(const TPixmap& map, const String& path) {
   if (map.width <= 0 || map.height <= 0 || map.pitch < map.width * BytesPerPixel(map.format) ||

@@ -78,8 +78,15 @@ using PixmapRef = std::shared_ptr<TPixmap>;
 // Null when the size is negative or beyond the limits above.
 PixmapRef CreatePixmap(int32_t width, int32_t height, PixelFormat format, int32_t align = 1);
 
+struct TFileStamp;
+
 // Load an image file (PNG, JPEG, BMP, TGA); null on failure.
 PixmapRef LoadPixmap(const String& path);
+// The same for files of one format only ("png", as SniffImageFormat names
+// it; empty for any): a file of another format fails undecoded. stamp, when
+// given, receives the stamp of the regular file that was opened (size -1
+// when none was).
+PixmapRef LoadPixmap(const String& path, const std::string& format, TFileStamp* stamp);
 // Decode an image held in memory; null on failure.
 PixmapRef DecodePixmap(const uint8_t* data, size_t size);
 
@@ -88,6 +95,10 @@ std::string SniffImageFormat(const uint8_t* data, size_t size);
 
 // Why the last LoadPixmap or DecodePixmap of this thread failed (empty after success).
 const std::string& LastImageError();
+
+// Number of decodes started (content of a known format handed to its
+// reader), for tests and benchmarks that check what a lookup decodes.
+int64_t ImageDecodes();
 
 // False when the map is empty or malformed or the file cannot be written.
 bool SavePixmapPNG(const TPixmap& map, const String& path);

@@ -42,15 +42,14 @@ int32_t ImageSlot(const String& image) {
 
 const TImage2DRef& SlotImage(int32_t slot) { return Images->Image[slot]; }
 
-// How far from its anchor a drawn tile can reach on the screen, with the
-// layer's scale, rotation and handle; infinite when they are not finite.
+// How far from its anchor (its top-left corner) a drawn tile can reach on
+// the screen, with the layer's scale and rotation; infinite when they are
+// not finite.
 double TileReach(int32_t iw, int32_t ih) {
-  float sx, sy, hx, hy;
+  float sx, sy;
   GetScale(sx, sy);
-  GetHandle(hx, hy);
   const double scale = std::max(std::fabs(static_cast<double>(sx)), std::fabs(static_cast<double>(sy)));
-  const double ex = std::fabs(static_cast<double>(hx)) + iw, ey = std::fabs(static_cast<double>(hy)) + ih;
-  const double reach = scale * std::hypot(ex, ey) + 1;
+  const double reach = scale * std::hypot(static_cast<double>(iw), static_cast<double>(ih)) + 1;
   return std::isfinite(reach) ? reach : HUGE_VAL;
 }
 

@@ -1,25 +1,10 @@
 #include "mimage.h"
 
-#include <cstdio>
-
-#include "files.h"
 #include "image.h"
 
 std::unique_ptr<TMImages> Images;
 
 namespace {
-
-// A pixel map from a PNG file; null for a missing file or any other format.
-PixmapRef LoadPng(const String& path) {
-  if (path.empty()) return nullptr;
-  std::FILE* f = std::fopen(SystemName(path).c_str(), "rb");
-  if (!f) return nullptr;
-  uint8_t signature[8];
-  const size_t n = std::fread(signature, 1, sizeof signature, f);
-  std::fclose(f);
-  if (SniffImageFormat(signature, n) != "png") return nullptr;
-  return LoadPixmap(path);
-}
 
 int32_t Half(int32_t v) { return v >> 1; }
 
@@ -46,15 +31,26 @@ int32_t TMImages::SetFrameWidth(int32_t slot, int32_t width) {
 int32_t TMImages::SetImage(const String& name) {
   const int32_t slot = nCount + 1;
   if (slot > MaxImages) return -1;  // every slot is taken
-  // The executable's folder first, so that a first call of AppPath (which
-  // makes the application folder current) happens before any relative path.
-  const String exeDir = ExtractDir(AppPath());
-  const String paths[] = {name, exeDir + u"/../Resources/" + name, u"Resources/" + name, u"../Resources/" + name};
+  const String paths[] = {name, ExtractDir(AppPath()) + u"/../Resources/" + name, u"Resources/" + name,
+                          u"../Resources/" + name};
   for (const String& path : paths) {
-    const PixmapRef map = LoadPng(path);
-    if (!map) continue;
-    TImage2DRef image = CreateImage2D(*map, DEFAULTIMAGEFLAGS);
-    if (!image) return -1;
+    // Only regular files are opened: a pipe or a device would block.
+    TFileStamp stamp;
+    if (!GetFileStamp(path, stamp)) continue;
+    const auto failed = failed_.find(path);
+    if (failed != failed_.end() && failed->second.stamp == stamp) {
+      // Unchanged since it failed: the same answer without reading it.
+      if (failed->second.decoded) return -1;
+      continue;
+    }
+    const PixmapRef map = LoadPixmap(path, "png", &stamp);
+    TImage2DRef image = map ? CreateImage2D(*map, DEFAULTIMAGEFLAGS) : nullptr;
+    if (!image) {
+      if (stamp.size >= 0) failed_[path] = {stamp, map != nullptr};
+      if (map) return -1;  // a pixel map, but no image can be made of it
+      continue;
+    }
+    failed_.erase(path);
     Image[slot] = std::move(image);
     nImageRef[slot] = 1;
     strFile[slot] = name;
@@ -66,7 +62,7 @@ int32_t TMImages::SetImage(const String& name) {
 }
 
 int32_t TMImages::GetImage(const String& name, int32_t frameWidth) {
-  for (int32_t i = 0; i < MaxImages; ++i) {
+  for (int32_t i = 0; i <= MaxImages; ++i) {
     if (strFile[i] != name) continue;
     if (Image[i]) return i;
     break;
@@ -96,23 +92,25 @@ void TMImages::DrawSource(int32_t slot, const Source& source, float x, float y, 
   DrawSubImageRect(*source.image, x, y, w, h, source.x, source.y, source.w, source.h, 0, 0, true);
 }
 
-int32_t TMImages::draw(int32_t x, int32_t y, int32_t w, int32_t h, int32_t slot) {
+void TMImages::DrawWhole(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h) {
   const TImage2DRef* image = Loaded(slot);
-  if (!image) return 0;
-  time[slot] = MilliSecs();
-  DrawImageRect(*image, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+  if (!image) return;
+  const Source whole{image, 0, 0, static_cast<float>(ImageWidth(*image)), static_cast<float>(ImageHeight(*image))};
+  DrawSource(slot, whole, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+}
+
+int32_t TMImages::draw(int32_t x, int32_t y, int32_t w, int32_t h, int32_t slot) {
+  DrawWhole(slot, x, y, w, h);
   return 0;
 }
 
 int32_t TMImages::drawCenter(int32_t x, int32_t y, int32_t w, int32_t h, int32_t slot) {
-  return draw(x - Half(w), y - Half(h), w, h, slot);
+  DrawWhole(slot, x - Half(w), y - Half(h), w, h);
+  return 0;
 }
 
 int32_t TMImages::drawCustom(int32_t x, int32_t y, int32_t w, int32_t h, int32_t slot) {
-  const TImage2DRef* image = Loaded(slot);
-  if (!image) return 0;
-  const Source whole{image, 0, 0, static_cast<float>(ImageWidth(*image)), static_cast<float>(ImageHeight(*image))};
-  DrawSource(slot, whole, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+  DrawWhole(slot, x, y, w, h);
   return 0;
 }
 

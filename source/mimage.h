@@ -9,16 +9,21 @@
 // executable's folder + "/../Resources/" + N, "Resources/" + N,
 // "../Resources/" + N; then the same four for "../" + N, which is the name
 // an image found that way is kept under. Slots are filled from 0 and never
-// freed. Every draw tints with the 2D layer's colour and uses its alpha,
+// freed. Only regular files are opened; a file that failed to load is not
+// read again until its size or modification time changes. Every draw places
+// its source rectangle's top-left corner at the target's (the layer's handle
+// does not move it), tints with the 2D layer's colour and uses its alpha,
 // scale and rotation; a slot outside the cache, a free slot, a frame width
 // of 0 or a cache that does not exist yet draws nothing.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "draw2d.h"
+#include "files.h"
 #include "runtime.h"
 
 // Image index cache values kept by the callers of the image controls.
@@ -46,7 +51,7 @@ class TMImages {
   // Out-of-range slots are ignored.
   virtual int32_t SetFrameWidth(int32_t slot, int32_t width);
   // Loads a PNG into the next slot; that slot, or -1 (not found, not a PNG,
-  // no slot left).
+  // too large for an image, no slot left).
   virtual int32_t SetImage(const String& name);
   // The slot holding name (case-sensitive), loading it when needed with the
   // given frame width (-1: the image's height); -1 when it cannot be loaded.
@@ -88,6 +93,16 @@ class TMImages {
   bool FrameSource(int32_t slot, int32_t frame, float from, float to, Source& source) const;
   // Draws a source rectangle with the 2D origin and records the draw's time.
   void DrawSource(int32_t slot, const Source& source, float x, float y, float w, float h);
+  // The whole image of a slot stretched to (x, y, w, h).
+  void DrawWhole(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h);
+
+  // Paths that failed to load: the stamp of the file that failed, and
+  // whether it gave a pixel map (of which no image could be made).
+  struct Failure {
+    TFileStamp stamp;
+    bool decoded = false;
+  };
+  std::map<String, Failure> failed_;
 };
 
 // Created by the first MGetImage; lives until the program ends.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "files.h"
+#include "freshprocess.h"
 #include "tempdir.h"
 
 namespace {
@@ -186,6 +187,22 @@ TEST(Files, ApplicationFolderRule) {
   EXPECT_EQ(AppDirForExecutable(u"/opt/demo/bin/demo"), u"/opt/demo/bin");
   EXPECT_EQ(FileType(AppPath()), 1);
   EXPECT_EQ(AppDir(), ExtractDir(AppPath()));
+}
+
+// Only the start-up call makes the application folder current; asking for
+// the paths first, as a later call does, leaves the caller's folder alone.
+TEST(Files, OnlyTheStartUpMakesTheApplicationFolderCurrent) {
+  InAFreshProcess([] {
+    TempDir dir;
+    const String here = dir.Root();
+    ASSERT_TRUE(ChangeDir(here));
+    const String was = CurrentDir();
+    EXPECT_EQ(FileType(AppPath()), 1);
+    EXPECT_EQ(AppDir(), ExtractDir(AppPath()));
+    EXPECT_EQ(CurrentDir(), was);
+    InitAppPaths(nullptr);
+    EXPECT_EQ(CurrentDir(), AppDir());
+  });
 }
 
 TEST(Files, SystemFoldersUnderHome) {

@@ -1,10 +1,10 @@
 #include "image.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <sys/stat.h>
 
+#include "files.h"
 #include "imagefiles.h"
 #include "tempdir.h"
 
@@ -46,18 +46,6 @@ void CheckDecodes(const std::string& file, const Expect& e) {
 void CheckFails(const std::string& file) {
   EXPECT_FALSE(Decode(file));
   EXPECT_FALSE(LastImageError().empty());
-}
-
-// Rewrites IHDR's width and height and mends its checksum.
-std::string PatchPngSize(std::string png, uint32_t w, uint32_t h) {
-  auto put = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
-  };
-  put(16, w);
-  put(20, h);
-  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
-  put(29, crc);
-  return png;
 }
 
 const Bytes kRgb3x2 = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};
@@ -450,6 +438,47 @@ TEST(LoadPixmap, FailsCleanlyOnWhatIsNoImage) {
     EXPECT_FALSE(LoadPixmap(p));
     EXPECT_FALSE(LastImageError().empty());
   }
+}
+
+// A load for one format decodes only that format and gives the stamp of the
+// regular file it opened; every decode started is counted.
+TEST(LoadPixmap, OneFormatOnlyWithTheStampOfTheFileRead) {
+  TempDir dir;
+  const std::string png = EncodePng(MakePng(3, 2, PNG_COLOR_TYPE_RGB, 8, kRgb3x2));
+  const std::string broken = png.substr(0, png.size() - 1);
+  const std::string jpeg = EncodeJpeg(4, 4, 1, Bytes(16, 128));
+  ASSERT_EQ(mkfifo(Utf8(dir.Path(S("pipe.png"))).c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    String path;
+    bool loads;
+    int64_t decodes;
+    int64_t size;  // of the stamp; -1: no regular file was opened
+  } cases[] = {
+      {"png", dir.Write(S("a.png"), png), true, 1, static_cast<int64_t>(png.size())},
+      {"broken png", dir.Write(S("b.png"), broken), false, 1, static_cast<int64_t>(broken.size())},
+      {"jpeg", dir.Write(S("c.png"), jpeg), false, 0, static_cast<int64_t>(jpeg.size())},
+      {"pipe", dir.Path(S("pipe.png")), false, 0, -1},
+      {"missing", dir.Path(S("missing.png")), false, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFileStamp stamp;
+    stamp.size = 12345;
+    const int64_t before = ImageDecodes();
+    EXPECT_EQ(LoadPixmap(c.path, "png", &stamp) != nullptr, c.loads) << LastImageError();
+    EXPECT_EQ(ImageDecodes() - before, c.decodes);
+    EXPECT_EQ(stamp.size, c.size);
+    TFileStamp byName;
+    EXPECT_EQ(GetFileStamp(c.path, byName), c.size >= 0);
+    if (c.size >= 0) {
+      EXPECT_EQ(byName, stamp);
+    }
+  }
+  // Any format without one named.
+  const int64_t before = ImageDecodes();
+  EXPECT_TRUE(LoadPixmap(dir.Path(S("c.png")), "", nullptr));
+  EXPECT_EQ(ImageDecodes() - before, 1);
 }
 
 // ---- pixel maps and conversion ---------------------------------------------------

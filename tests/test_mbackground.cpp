@@ -109,7 +109,6 @@ size_t CountPrefix(const Lines& lines, const std::string& prefix) {
 class BackgroundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppPath();  // makes the application folder current on its first call: before moving
     old_dir_ = CurrentDir();
     ASSERT_TRUE(ChangeDir(dir_.Root()));
     ASSERT_TRUE(WriteTile(dir_.Path(u"tile.png"), 64, 32));
@@ -156,7 +155,7 @@ TEST_F(BackgroundTest, EveryLook) {
         "line 450 0 450 298 @200,200,200 a0.7", "line 150 150 450 150 @200,200,200 a0.7",
         "line 0 299 560 299 @0,0,0 a0.7"},
        0.7f},
-      {BackgroundImage, 5, 6, 100, 100, 1, 1, {"imagerect 5 6 64 32 @255,255,255 a0.7"}, 0.7f},
+      {BackgroundImage, 5, 6, 100, 100, 1, 1, {"subimage 5 6 64 32 0 0 64 32 0 0 @255,255,255 a0.7"}, 0.7f},
       {BackgroundDim, 0, 0, 100, 100, 100, 100, {"rect 0 0 100 100 @0,0,0 a0.1", "color 0 0 0 50", "vi 100 30"},
        0.1f},
       {BackgroundRaised, 0, 0, 100, 100, 100, 100,
@@ -176,28 +175,30 @@ TEST_F(BackgroundTest, EveryLook) {
       {BackgroundRightShadow, 0, 0, 100, 100, 100, 100,
        {"color 0 0 0 40", "vi 100 100", "color 0 0 0 0", "vi 40 100"}, 0.7f},
       {BackgroundTiled, 0, 0, 100, 50, 100, 50,
-       {"enable texture", "imagerect 0 0 64 32 @255,255,255 a0.7", "imagerect 64 0 64 32 @255,255,255 a0.7",
-        "imagerect 0 32 64 32 @255,255,255 a0.7", "imagerect 64 32 64 32 @255,255,255 a0.7"},
+       {"enable texture", "subimage 0 0 64 32 0 0 64 32 0 0 @255,255,255 a0.7",
+        "subimage 64 0 64 32 0 0 64 32 0 0 @255,255,255 a0.7", "subimage 0 32 64 32 0 0 64 32 0 0 @255,255,255 a0.7",
+        "subimage 64 32 64 32 0 0 64 32 0 0 @255,255,255 a0.7"},
        0.7f},
-      {BackgroundImageSized, 5, 6, 100, 100, 40, 20, {"imagerect 5 6 40 20 @255,255,255 a0.7"}, 0.7f},
+      {BackgroundImageSized, 5, 6, 100, 100, 40, 20, {"subimage 5 6 40 20 0 0 64 32 0 0 @255,255,255 a0.7"}, 0.7f},
       {BackgroundPanelFramed, 0, 0, 100, 100, 100, 100,
        {"rect 0 0 100 100 @51,51,51 a0.7", "vi 100 60", "line 0 0 99 0 @0,0,0 a0.7", "line 0 99 0 0 @0,0,0 a0.7"},
        0.7f},
       {BackgroundTiledShadowed, 0, 0, 100, 50, 100, 50,
-       {"enable texture", "imagerect 64 32 64 32 @255,255,255 a0.7", "disable texture", "color 0 0 0 40", "vi 100 40",
-        "color 0 0 0 120", "vi 0 50", "color 0 0 0 120", "vi 100 50", "color 0 0 0 0", "vi 60 50"},
+       {"enable texture", "subimage 64 32 64 32 0 0 64 32 0 0 @255,255,255 a0.7", "disable texture",
+        "color 0 0 0 40", "vi 100 40", "color 0 0 0 120", "vi 0 50", "color 0 0 0 120", "vi 100 50", "color 0 0 0 0",
+        "vi 60 50"},
        0.7f},
       {BackgroundTiledEdge, 0, 0, 100, 50, 100, 50,
-       {"imagerect 64 32 64 32 @255,255,255 a0.7", "disable texture", "color 0 0 0 30", "vi 100 40", "color 0 0 0 0",
-        "vi 0 10", "color 0 0 0 30", "vi 100 50", "color 0 0 0 70", "vi 99 50", "color 0 0 0 0", "vi 59 50",
-        "line 99 0 99 50 @255,255,255 a0.25", "line 98 0 98 50 @0,0,0 a0.25"},
+       {"subimage 64 32 64 32 0 0 64 32 0 0 @255,255,255 a0.7", "disable texture", "color 0 0 0 30", "vi 100 40",
+        "color 0 0 0 0", "vi 0 10", "color 0 0 0 30", "vi 100 50", "color 0 0 0 70", "vi 99 50", "color 0 0 0 0",
+        "vi 59 50", "line 99 0 99 50 @255,255,255 a0.25", "line 98 0 98 50 @0,0,0 a0.25"},
        1.0f},
       {BackgroundTiledFaded, 0, 0, 100, 50, 100, 50,
-       {"imagerect 64 32 64 32 @255,255,255 a0.7", "disable texture", "color 0 0 0 40", "vi 100 40", "color 0 0 0 0",
-        "vi 0 10", "color 0 0 0 40", "vi 100 50"},
+       {"subimage 64 32 64 32 0 0 64 32 0 0 @255,255,255 a0.7", "disable texture", "color 0 0 0 40", "vi 100 40",
+        "color 0 0 0 0", "vi 0 10", "color 0 0 0 40", "vi 100 50"},
        0.7f},
       {BackgroundTiledDark, 0, 0, 100, 50, 100, 50,
-       {"imagerect 64 32 64 32 @255,255,255 a0.7", "disable texture", "color 0 0 0 100", "vi 100 40",
+       {"subimage 64 32 64 32 0 0 64 32 0 0 @255,255,255 a0.7", "disable texture", "color 0 0 0 100", "vi 100 40",
         "color 0 0 0 0", "vi 0 10", "color 0 0 0 100", "vi 100 50", "enable texture"},
        0.7f},
       {18, 0, 0, 100, 100, 100, 100, {"rect 0 0 100 100 @0,0,0 a0.4"}, 0.4f},
@@ -239,8 +240,8 @@ TEST_F(BackgroundTest, ColourCodeSetsAppColForEveryLook) {
 
 TEST_F(BackgroundTest, OneTileWhenTheBoundsDoNotReachPastTheStart) {
   const Lines lines = Record([] { MBackground(30, 40, 10, 10, 30, 40, BackgroundTiled, 0, 0, u"tile"); });
-  EXPECT_EQ(CountPrefix(lines, "imagerect"), 1u);
-  EXPECT_TRUE(InOrder(lines, {"imagerect 30 40 64 32 @255,255,255 a1"}));
+  EXPECT_EQ(CountPrefix(lines, "subimage"), 1u);
+  EXPECT_TRUE(InOrder(lines, {"subimage 30 40 64 32 0 0 64 32 0 0 @255,255,255 a1"}));
 }
 
 TEST_F(BackgroundTest, MissingImageDrawsNoImageAndTheOverlaysStill) {
@@ -264,8 +265,9 @@ TEST_F(BackgroundTest, MissingImageDrawsNoImageAndTheOverlaysStill) {
 }
 
 // The tiles of a tiled look that can show in the 800 by 640 area at the
-// layer's origin, scale and handle (no rotation): every such tile is drawn,
-// every drawn tile lies on the look's grid, and the work stays bounded.
+// layer's origin and scale (no rotation; the layer's handle moves no tile):
+// every such tile is drawn, every drawn tile lies on the look's grid, and
+// the work stays bounded.
 TEST_F(BackgroundTest, TilesWhollyOutsideTheDrawingAreaAreSkipped) {
   struct Case {
     int32_t x, y, x2, y2;
@@ -288,7 +290,7 @@ TEST_F(BackgroundTest, TilesWhollyOutsideTheDrawingAreaAreSkipped) {
     Draw2DRecord(false);
     std::set<std::pair<int64_t, int64_t>> drawn;
     for (const Draw2DOp& op : Draw2DLog()) {
-      if (op.kind != Draw2DKind::ImageRect) continue;
+      if (op.kind != Draw2DKind::SubImageRect) continue;
       const int64_t tx = static_cast<int64_t>(op.args[0]), ty = static_cast<int64_t>(op.args[1]);
       EXPECT_EQ((tx - c.x) % 64, 0);
       EXPECT_EQ((ty - c.y) % 32, 0);
@@ -300,8 +302,8 @@ TEST_F(BackgroundTest, TilesWhollyOutsideTheDrawingAreaAreSkipped) {
     EXPECT_LT(drawn.size(), 30u * 30u) << "bounded";
     // Every tile that reaches into the area: the whole grid walked, or for
     // the full integer range the tiles from (0, 0), where the grid passes.
-    const auto span = [](double anchor, double s, double h, double size) {
-      const double a = anchor + s * -h, b = anchor + s * (size - h);
+    const auto span = [](double anchor, double s, double size) {
+      const double a = anchor, b = anchor + s * size;
       return std::make_pair(std::min(a, b), std::max(a, b));
     };
     size_t visible = 0;
@@ -313,10 +315,10 @@ TEST_F(BackgroundTest, TilesWhollyOutsideTheDrawingAreaAreSkipped) {
         }
     } else {
       for (int64_t ty = c.y; ty < int64_t{c.y2} || ty == c.y; ty += 32) {
-        const auto ys = span(static_cast<double>(ty) + c.oy, c.sy, c.hy, 32);
+        const auto ys = span(static_cast<double>(ty) + c.oy, c.sy, 32);
         if (ys.second <= 0 || ys.first >= 640) continue;
         for (int64_t tx = c.x; tx < int64_t{c.x2} || tx == c.x; tx += 64) {
-          const auto xs = span(static_cast<double>(tx) + c.ox, c.sx, c.hx, 64);
+          const auto xs = span(static_cast<double>(tx) + c.ox, c.sx, 64);
           if (xs.second <= 0 || xs.first >= 800) continue;
           ++visible;
           EXPECT_TRUE(drawn.count({tx, ty})) << "tile at " << tx << "," << ty << " is missing";
@@ -338,7 +340,6 @@ class BackgroundPixels : public GLTest {
     Reopen(w, h);
     w_ = w;
     h_ = h;
-    AppPath();
     old_dir_ = CurrentDir();
     ASSERT_TRUE(ChangeDir(dir_.Root()));
     ASSERT_TRUE(WriteTile(dir_.Path(u"tile.png"), 16, 8));

@@ -2,17 +2,24 @@
 // temporary folder, draws read back from the 2D layer's recording.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "draw2d.h"
 #include "fakeclock.h"
 #include "files.h"
+#include "freshprocess.h"
 #include "image.h"
+#include "imagefiles.h"
 #include "mimage.h"
+#include "mpedal.h"
 #include "tempdir.h"
 
 namespace {
@@ -21,7 +28,6 @@ namespace {
 class MImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppPath();  // its first call makes the application folder current: do that before moving
     old_dir_ = CurrentDir();
     ASSERT_TRUE(CreateDir(dir_.Path(u"work")));
     ASSERT_TRUE(ChangeDir(dir_.Path(u"work")));
@@ -67,9 +73,66 @@ class MImageTest : public ::testing::Test {
     return ops;
   }
 
+  // Bytes at a path relative to the temporary root, modified at the given
+  // second, so that a rewrite is told apart whatever the clock's grain.
+  void WriteAt(const String& rel, const std::string& bytes, int64_t second) {
+    const String path = dir_.Write(rel, bytes);
+    const struct timespec times[2] = {{second, 0}, {second, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Utf8(path).c_str(), times, 0), 0);
+  }
+
   TempDir dir_;
   String old_dir_;
 };
+
+// Named pipes, each with a writer waiting for a reader: a reader that opens
+// a pipe (blocking or not) before Opens() is seen (Opens() gives at least 1)
+// and meets a writer that lets go at once, so it neither hangs nor goes
+// unseen.
+class PipeWatch {
+ public:
+  explicit PipeWatch(const std::vector<String>& paths) {
+    for (const String& p : paths) {
+      paths_.push_back(Utf8(p));
+      EXPECT_EQ(mkfifo(paths_.back().c_str(), 0600), 0);
+    }
+    for (const std::string& p : paths_) writers_.emplace_back([this, p] { Watch(p); });
+  }
+  ~PipeWatch() { Opens(); }
+  // How often a writer met a reader until now; ends the watch.
+  int Opens() {
+    if (!done_.exchange(true)) {
+      std::vector<int> readers;
+      for (const std::string& p : paths_) readers.push_back(open(p.c_str(), O_RDONLY | O_NONBLOCK));
+      for (std::thread& t : writers_) t.join();
+      for (int fd : readers)
+        if (fd >= 0) close(fd);
+    }
+    return opens_;
+  }
+
+ private:
+  void Watch(const std::string& path) {
+    for (;;) {
+      const int fd = open(path.c_str(), O_WRONLY);  // waits for a reader
+      const bool done = done_;
+      if (fd < 0) return;
+      close(fd);
+      if (done) return;
+      ++opens_;
+    }
+  }
+  std::vector<std::string> paths_;
+  std::vector<std::thread> writers_;
+  std::atomic<bool> done_{false};
+  std::atomic<int> opens_{0};
+};
+
+// A valid PNG of w by h and copies that cannot be decoded.
+std::string GoodPng(int w, int h) {
+  return imagefiles::EncodePng(imagefiles::MakePng(w, h, PNG_COLOR_TYPE_RGB, 8,
+                                                   std::vector<uint8_t>(static_cast<size_t>(w * h * 3), 90)));
+}
 
 using Args = std::vector<float>;
 
@@ -198,6 +261,93 @@ TEST_F(MImageTest, FileThatIsNotAPngIsNotLoaded) {
   EXPECT_EQ(Images->nCount, -1);
 }
 
+// Pipes named like a strip in the folders of both rounds are never opened:
+// the lookup neither waits for a writer nor reads from one.
+TEST_F(MImageTest, NamedPipeNamedLikeAStripIsNeverOpened) {
+  ASSERT_TRUE(CreateDir(dir_.Path(u"work/Resources")));
+  ASSERT_TRUE(CreateDir(dir_.Path(u"Resources")));
+  PipeWatch pipes({dir_.Path(u"work/strip.png"), dir_.Path(u"work/Resources/strip.png"),
+                   dir_.Path(u"Resources/strip.png"), dir_.Path(u"strip.png")});
+  EXPECT_EQ(MGetImage(u"strip.png", -1), -1);
+  EXPECT_EQ(MImage(0, 0, 10, 10, ImageUnknown, u"strip"), ImageMissing);
+  EXPECT_EQ(Images->nCount, -1);
+  EXPECT_EQ(pipes.Opens(), 0);
+}
+
+// A pipe as "pedal.png" in the current folder: the pedal still draws its
+// frames from the bundle's strip, and the pipe is never opened.
+TEST_F(MImageTest, PedalDrawsPastAPipeNamedPedalPng) {
+  PipeWatch pipe({dir_.Path(u"work/pedal.png")});
+  const auto ops = Record([] { MPedal(0, 0, 120, 100, 0, 0, 1, 3, 0, 0, -1, u""); });
+  size_t frames = 0;
+  for (const Draw2DOp& op : ops) frames += op.kind == Draw2DKind::SubImageRect;
+  EXPECT_EQ(frames, 2u);  // body and overlay
+  ASSERT_NE(Images, nullptr);
+  EXPECT_EQ(Images->strTrueFile[0], ExtractDir(AppPath()) + u"/../Resources/pedal.png");
+  EXPECT_EQ(pipe.Opens(), 0);
+}
+
+// A file that fails to decode is decoded once per path that reaches it and
+// then not again until its size or modification time changes; a mended file
+// is found by the next lookup.
+TEST_F(MImageTest, FileThatFailedToDecodeIsNotDecodedAgainUntilItChanges) {
+  // "Resources/../broken.png" of the second round reaches the same file.
+  ASSERT_TRUE(CreateDir(dir_.Path(u"work/Resources")));
+  const std::string good = GoodPng(60, 20);
+  std::string flipped = good;
+  flipped[good.size() - 20] ^= 0x55;  // inside the image data
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cut by one byte", good.substr(0, good.size() - 1)},
+      {"one data byte flipped", flipped},
+      {"header claims 32768 by 2048", imagefiles::PatchPngSize(good, 32768, 2048)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Images.reset();
+    WriteAt(u"work/broken.png", c.bytes, 1000);
+    int64_t decodes = ImageDecodes();
+    EXPECT_EQ(MGetImage(u"broken.png", -1), -1);
+    EXPECT_EQ(ImageDecodes() - decodes, 2);
+    decodes = ImageDecodes();
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(MGetImage(u"broken.png", -1), -1);
+      MDrawImageFrameWidth(0, 0, 10, 10, u"broken.png", 0, 20);
+      EXPECT_EQ(MImage(0, 0, 10, 10, ImageUnknown, u"broken"), ImageMissing);
+    }
+    EXPECT_EQ(ImageDecodes() - decodes, 0) << "decoded again unchanged";
+    EXPECT_EQ(Images->nCount, -1);
+
+    // Touched, still broken: read again once.
+    WriteAt(u"work/broken.png", c.bytes, 1001);
+    decodes = ImageDecodes();
+    EXPECT_EQ(MGetImage(u"broken.png", -1), -1);
+    EXPECT_EQ(MGetImage(u"broken.png", -1), -1);
+    EXPECT_EQ(ImageDecodes() - decodes, 2);
+
+    // Mended: found.
+    WriteAt(u"work/broken.png", good, 1002);
+    EXPECT_EQ(MGetImage(u"broken.png", -1), 0);
+    EXPECT_EQ(Images->strTrueFile[0], u"broken.png");
+    EXPECT_EQ(ImageWidth(Images->Image[0]), 60);
+  }
+}
+
+// The first lookup of a program that never set up its application paths
+// finds an image in the caller's current folder and leaves that folder current.
+TEST_F(MImageTest, FirstLookupSearchesTheCallersFolderAndKeepsItCurrent) {
+  WritePng("work/here.png", 3, 3);
+  const String work = CurrentDir();
+  InAFreshProcess([&] {
+    ASSERT_TRUE(ChangeDir(work));
+    EXPECT_EQ(MGetImage(u"here.png", -1), 0);
+    EXPECT_EQ(Images->strTrueFile[0], u"here.png");
+    EXPECT_EQ(CurrentDir(), work);
+  });
+}
+
 TEST_F(MImageTest, NamesDifferingByCaseTakeTwoSlots) {
   WritePng("work/pic.png", 4, 4);
   ASSERT_EQ(symlink("pic.png", Utf8(dir_.Path(u"work/Pic.png")).c_str()), 0);  // one file, two names
@@ -209,7 +359,7 @@ TEST_F(MImageTest, NamesDifferingByCaseTakeTwoSlots) {
   EXPECT_EQ(MGetImage(u"Pic.png", -1), 1);
 }
 
-TEST_F(MImageTest, FullCacheRefusesFurtherLoads) {
+TEST_F(MImageTest, FullCacheRefusesFurtherLoadsAndFindsEverySlot) {
   for (int32_t i = 0; i <= 256; ++i) WritePng("work/n" + std::to_string(i) + ".png", 1, 1);
   for (int32_t i = 0; i <= 255; ++i) ASSERT_EQ(MGetImage(u"n" + IntToString(i) + u".png", -1), i);
   EXPECT_EQ(Images->nCount, 255);
@@ -217,8 +367,11 @@ TEST_F(MImageTest, FullCacheRefusesFurtherLoads) {
   EXPECT_EQ(MGetImage(u"n256.png", -1), -1);
   EXPECT_EQ(Images->nCount, 255);
   EXPECT_EQ(Images->strFile[255], u"n255.png");
-  // Loaded slots are still found.
-  EXPECT_EQ(MGetImage(u"n254.png", -1), 254);
+  // Every loaded slot, the last one too, is found again by its name.
+  for (int32_t i = 0; i <= 255; ++i) EXPECT_EQ(MGetImage(u"n" + IntToString(i) + u".png", -1), i) << i;
+  EXPECT_EQ(MImage(0, 0, 10, 10, ImageUnknown, u"n255"), 255);
+  EXPECT_EQ(MImage(0, 0, 10, 10, ImageUnknown, u"n256"), ImageMissing);
+  EXPECT_EQ(Images->nCount, 255);
 }
 
 TEST_F(MImageTest, ImageHeightLooksUpOnlyForAnUnknownSlot) {
@@ -301,10 +454,10 @@ TEST_F(MImageTest, DrawOperationsRecordTheirSourceAndTargetRectangles) {
   SetOrigin(5, 7);  // the layer adds it where addOrigin says so
   FakeClock clock(1234);
   const DrawCase cases[] = {
-      {"draw", [](int32_t slot) { Images->draw(10, 20, 30, 40, slot); }, Draw2DKind::ImageRect, {10, 20, 30, 40},
-       true, true},
-      {"drawCenter", [](int32_t slot) { Images->drawCenter(10, 20, 31, 41, slot); }, Draw2DKind::ImageRect,
-       {-5, 0, 31, 41}, true, true},
+      {"draw", [](int32_t slot) { Images->draw(10, 20, 30, 40, slot); }, Draw2DKind::SubImageRect,
+       {10, 20, 30, 40, 0, 0, 300, 30, 0, 0}, true, true},
+      {"drawCenter", [](int32_t slot) { Images->drawCenter(10, 20, 31, 41, slot); }, Draw2DKind::SubImageRect,
+       {-5, 0, 31, 41, 0, 0, 300, 30, 0, 0}, true, true},
       {"drawCustom", [](int32_t slot) { Images->drawCustom(10, 20, 30, 40, slot); }, Draw2DKind::SubImageRect,
        {10, 20, 30, 40, 0, 0, 300, 30, 0, 0}, true, true},
       {"drawFrame", [](int32_t slot) { Images->drawFrame(10, 20, 30, 40, slot, 2); }, Draw2DKind::SubImageRect,
@@ -322,8 +475,8 @@ TEST_F(MImageTest, DrawOperationsRecordTheirSourceAndTargetRectangles) {
        [](int32_t slot) { Images->MDrawSubImageRect(Images->Image[slot], 10, 20, -30, 40, 1, 2, 3, 4, 3, 0, 0); },
        Draw2DKind::SubImageRect, {10, 20, -30, 40, 1, 2, 3, 4, 3, 0}, false, false},
       // Module functions pass their arguments on.
-      {"MDrawImageNum", [](int32_t slot) { MDrawImageNum(1, 2, 3, 4, slot); }, Draw2DKind::ImageRect, {1, 2, 3, 4},
-       true, true},
+      {"MDrawImageNum", [](int32_t slot) { MDrawImageNum(1, 2, 3, 4, slot); }, Draw2DKind::SubImageRect,
+       {1, 2, 3, 4, 0, 0, 300, 30, 0, 0}, true, true},
       {"MDrawImageNumFrame", [](int32_t slot) { MDrawImageNumFrame(1, 2, 3, 4, slot, 1); },
        Draw2DKind::SubImageRect, {1, 2, 3, 4, 40, 0, 40, 30, 0, 0}, false, false},
       {"MDrawImageNumFramePart", [](int32_t slot) { MDrawImageNumFramePart(1, 2, 3, 4, slot, 1, 0, 0.5f); },
@@ -337,11 +490,12 @@ TEST_F(MImageTest, DrawOperationsRecordTheirSourceAndTargetRectangles) {
        Draw2DKind::SubImageRect, {1, 2, 3, 4, 120, 15, 40, 15, 0, 0}, true, true},
       {"MDrawCImageNumFrame", [](int32_t slot) { MDrawCImageNumFrame(10, 10, 4, 5, slot, 1); },
        Draw2DKind::SubImageRect, {8, 8, 4, 5, 40, 0, 40, 30, 0, 0}, true, true},
-      {"MDrawImage", [](int32_t) { MDrawImage(1, 2, 3, 4, u"strip.png"); }, Draw2DKind::ImageRect, {1, 2, 3, 4},
-       true, true},
+      {"MDrawImage", [](int32_t) { MDrawImage(1, 2, 3, 4, u"strip.png"); }, Draw2DKind::SubImageRect,
+       {1, 2, 3, 4, 0, 0, 300, 30, 0, 0}, true, true},
       {"MDrawImageFrame", [](int32_t) { MDrawImageFrame(1, 2, 3, 4, u"strip.png", 1); }, Draw2DKind::SubImageRect,
        {1, 2, 3, 4, 40, 0, 40, 30, 0, 0}, false, false},
   };
+  SetHandle(20, 6);  // no cache draw takes the layer's handle
   for (const DrawCase& c : cases) {
     SCOPED_TRACE(c.what);
     Images->time[s] = 0;
@@ -351,9 +505,7 @@ TEST_F(MImageTest, DrawOperationsRecordTheirSourceAndTargetRectangles) {
     EXPECT_EQ(ops[0].kind, c.kind);
     EXPECT_EQ(ops[0].args, c.args);
     EXPECT_EQ(ops[0].image, Images->Image[s]);
-    if (c.kind == Draw2DKind::SubImageRect) {
-      EXPECT_EQ(ops[0].addOrigin, c.addOrigin);
-    }
+    EXPECT_EQ(ops[0].addOrigin, c.addOrigin);
     EXPECT_EQ(Images->time[s], c.recordsTime ? static_cast<int32_t>(clock.now) : 0);
   }
   EXPECT_EQ(Images->nCount, 0);
@@ -423,10 +575,10 @@ TEST_F(MImageTest, IconPlacementAndItsBlackCopy) {
     const auto ops = Record([&] { cache = MDrawImageControl(c.x, c.y, c.w, c.h, cache, u"icon", 1, c.narrow); });
     EXPECT_EQ(cache, 0);
     ASSERT_EQ(ops.size(), 2u);
-    EXPECT_EQ(ops[0].kind, Draw2DKind::ImageRect);
-    EXPECT_EQ(ops[0].args, (Args{c.ix, static_cast<float>(c.y + 5), c.side, c.side}));
+    EXPECT_EQ(ops[0].kind, Draw2DKind::SubImageRect);
+    EXPECT_EQ(ops[0].args, (Args{c.ix, static_cast<float>(c.y + 5), c.side, c.side, 0, 0, 16, 16, 0, 0}));
     EXPECT_EQ(ops[0].r + ops[0].g + ops[0].b, 0);
-    EXPECT_EQ(ops[1].args, (Args{c.ix, static_cast<float>(c.y + 3), c.side, c.side}));
+    EXPECT_EQ(ops[1].args, (Args{c.ix, static_cast<float>(c.y + 3), c.side, c.side, 0, 0, 16, 16, 0, 0}));
     EXPECT_EQ(ops[1].r + ops[1].g + ops[1].b, 765);
   }
 }
@@ -522,7 +674,6 @@ class MImageSheet : public GLTest {
   void SetUp() override {
     GLTest::SetUp();
     Reopen(kW, kH);
-    AppPath();  // the strips are found through the executable's folder
     Images.reset();
     Reset2DState();
   }
@@ -596,7 +747,8 @@ TEST_F(MImageSheet, ControlsDrawFramesOfTheRealStrips) {
   SetAlpha(1);
 
   const PixmapRef sheet = ReadBack();
-  ASSERT_TRUE(SavePixmapPNG(*sheet, FromUtf8(TEST_BUILD_DIR "/mimage-controls.png")));
+  CreateDir(FromUtf8(TEST_BUILD_DIR "/pictures"));
+  ASSERT_TRUE(SavePixmapPNG(*sheet, FromUtf8(TEST_BUILD_DIR "/pictures/mimage-controls.png")));
 
   // The first pedal's body is in its tint; a decal-free margin shows the background.
   EXPECT_TRUE(Near(At(10 + 12, 10 + 60), 230, 10, 0, 40)) << "pedal body";
@@ -622,7 +774,6 @@ class MImagePixels : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    AppPath();
     old_dir_ = CurrentDir();
     ASSERT_TRUE(ChangeDir(dir_.Root()));
     PixmapRef map = CreatePixmap(40, 10, PixelFormat::RGB888);
@@ -717,6 +868,55 @@ TEST_F(MImagePixels, CachedImageDrawsInAnotherContextAndBack) {
   Images->drawFrame(100, 20, 20, 20, slot_, 3);
   EXPECT_TRUE(Is(110, 25, FrameColour(3, false)));
   EXPECT_TRUE(Is(30, 25, FrameColour(1, false)));
+}
+
+// With the layer's handle set, every cache draw still puts the top-left
+// corner of its source rectangle at the target's: here frame 0 (the image's
+// left quarter) starts at x 20 in every row.
+TEST_F(MImagePixels, NoCacheDrawIsMovedByTheLayersHandle) {
+  SetHandle(20, 6);
+  const std::pair<const char*, std::function<void(int32_t y)>> draws[] = {
+      {"draw", [&](int32_t y) { Images->draw(20, y, 40, 10, slot_); }},
+      {"drawCenter", [&](int32_t y) { Images->drawCenter(40, y + 5, 40, 10, slot_); }},
+      {"drawCustom", [&](int32_t y) { Images->drawCustom(20, y, 40, 10, slot_); }},
+      {"MDrawImageNum", [&](int32_t y) { MDrawImageNum(20, y, 40, 10, slot_); }},
+      {"MDrawImage", [&](int32_t y) { MDrawImage(20, y, 40, 10, u"quad.png"); }},
+      {"drawCustomFrame", [&](int32_t y) { Images->drawCustomFrame(20, y, 10, 10, 0, 0, slot_, 0); }},
+      {"drawFrame", [&](int32_t y) { Images->drawFrame(20, y, 10, 10, slot_, 0); }},
+  };
+  int32_t y = 4;
+  for (const auto& [what, call] : draws) {
+    SCOPED_TRACE(what);
+    call(y);
+    EXPECT_TRUE(Is(21, y + 1, FrameColour(0, false)));
+    EXPECT_TRUE(Is(28, y + 8, FrameColour(0, true)));
+    EXPECT_TRUE(Is(18, y + 1, {0, 0, 0})) << "nothing left of the target";
+    y += 14;
+  }
+  // An icon: its white copy's top-left corner at (ix, y + 3).
+  MDrawImageControl(0, 110, 100, 40, 0, u"", 1, 0);  // ix 45, side 22
+  EXPECT_TRUE(Is(46, 114, FrameColour(0, false)));
+  EXPECT_TRUE(Is(43, 114, {0, 0, 0}));
+}
+
+// An image the context cannot make a texture of takes no slot; one of the
+// largest side it can make is loaded. Neither is decoded again.
+TEST_F(MImagePixels, ImageLargerThanTheContextsTexturesIsRefused) {
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  ASSERT_LT(maxSize, 20000);
+  ASSERT_TRUE(SavePixmapPNG(*CreatePixmap(20000, 1, PixelFormat::RGB888), dir_.Path(u"wide.png")));
+  ASSERT_TRUE(SavePixmapPNG(*CreatePixmap(maxSize, 1, PixelFormat::RGB888), dir_.Path(u"widest.png")));
+  EXPECT_EQ(MGetImage(u"wide.png", -1), -1);
+  EXPECT_EQ(MImage(0, 0, 10, 10, ImageUnknown, u"wide"), ImageMissing);
+  EXPECT_EQ(Images->nCount, 0);
+  EXPECT_EQ(Images->strFile[1], u"");
+  EXPECT_EQ(Images->Image[1], nullptr);
+  EXPECT_EQ(MGetImage(u"widest.png", -1), 1);
+  const int64_t decodes = ImageDecodes();
+  EXPECT_EQ(MGetImage(u"wide.png", -1), -1);
+  EXPECT_EQ(MGetImage(u"widest.png", -1), 1);
+  EXPECT_EQ(ImageDecodes(), decodes);
 }
 
 TEST_F(MImagePixels, OnlyTheFrameDrawBypassesTheOrigin) {

@@ -13,6 +13,7 @@
 
 #include <png.h>
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace imagefiles {
 
@@ -26,6 +27,18 @@ inline void PutU32(std::string& s, uint32_t v) {
 }
 
 // ---- PNG -------------------------------------------------------------------
+
+// Rewrites IHDR's width and height and mends its checksum.
+inline std::string PatchPngSize(std::string png, uint32_t w, uint32_t h) {
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+  };
+  put(16, w);
+  put(20, h);
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
+  put(29, crc);
+  return png;
+}
 
 struct Png {
   int width = 1, height = 1;
