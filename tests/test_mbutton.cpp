@@ -780,12 +780,12 @@ TEST_F(ButtonTest, SegmentImageFillsTheMiddleHalfOfTheFace) {
     std::string image;
   } rows[] = {
       // Face (11, 12, 58, 19): 11 + 14.5, 12 + 4.75, 29, 9.5.
-      {10, 10, 60, ButtonSegmentImage, 0, "imagerect 25 16 29 9 @250,250,250 a0.75"},
+      {10, 10, 60, ButtonSegmentImage, 0, "subimage 25 16 29 9 0 0 1170 117 0 0 @250,250,250 a0.75"},
       // Face (-39, -28, 58, 19): -24.5 and -23.25 truncate up.
-      {-40, -30, 60, ButtonSegmentImage, 0, "imagerect -24 -23 29 9 @250,250,250 a0.75"},
+      {-40, -30, 60, ButtonSegmentImage, 0, "subimage -24 -23 29 9 0 0 1170 117 0 0 @250,250,250 a0.75"},
       // Joined both sides with ext 4: face (97, 12, 89, 19); dimmed: g 0.5.
       {100, 10, 80, ButtonSegmentImage + StyleDim, JoinLeft | JoinRight,
-       "imagerect 119 16 44 9 @250,250,250 a0.375"},
+       "subimage 119 16 44 9 0 0 1170 117 0 0 @250,250,250 a0.375"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.image);
@@ -820,11 +820,17 @@ struct ArgRow {
 };
 
 // Each argument in turn at every edge value, the others ordinary (the icon
-// cache as a failed lookup leaves it, so icons are not looked up again); then
-// the rectangle with every corner of the range at once.
-std::vector<ArgRow> ExtremeRows() {
-  const ArgRow base{10, 10, 120, 80, 4, 3, ImageMissing, 0};
+// cache holding a found image, so icons are placed); the icon cache also as
+// not looked up and as a failed lookup; then the rectangle with every corner
+// of the range at once.
+std::vector<ArgRow> ExtremeRows(int32_t found) {
+  const ArgRow base{10, 10, 120, 80, 4, 3, found, 0};
   std::vector<ArgRow> rows;
+  for (int32_t cache : {ImageUnknown, ImageMissing}) {
+    ArgRow r = base;
+    r.cache = cache;
+    rows.push_back(r);
+  }
   int32_t ArgRow::*const fields[] = {&ArgRow::x,     &ArgRow::y,     &ArgRow::w,     &ArgRow::h,
                                      &ArgRow::ext,   &ArgRow::frame, &ArgRow::cache, &ArgRow::textStyle};
   for (int32_t ArgRow::*f : fields)
@@ -850,15 +856,14 @@ std::vector<ArgRow> ExtremeRows() {
 // nothing overflows (the sanitizer build stops on signed overflow), the cache
 // comes back as the look keeps it, and the line width is left at 1.
 TEST_F(ButtonTest, ExtremeArgumentsDrawEveryLookWithoutOverflow) {
-  MGetImage(u"fxrouting.png", 117);  // found strips draw as well
-  // Blank and lettered looks, both pedal forms, an image that is found; icons
-  // are looked up and not found: placing a found icon is the image control's
-  // own work.
+  const int32_t found = MGetImage(u"fxrouting.png", 117);  // found strips draw as well
+  ASSERT_GE(found, 0);
+  // Blank and lettered looks, both pedal forms, an image that is found.
   const String texts[] = {u"", u"1", u"12345", u"fxrouting"};
   const int32_t aligns[] = {0, AlignCenter | AlignMiddle | JoinLeft, AlignRight | AlignBottom | JoinRight,
                             JoinLeft | JoinRight};
   Draw2DRecord(true);
-  for (const ArgRow& r : ExtremeRows()) {
+  for (const ArgRow& r : ExtremeRows(found)) {
     SCOPED_TRACE(std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
                  std::to_string(r.h) + " ext " + std::to_string(r.ext) + " frame " + std::to_string(r.frame) +
                  " cache " + std::to_string(r.cache) + " text style " + std::to_string(r.textStyle));
@@ -919,7 +924,7 @@ TEST_F(ButtonTest, ExtremeRectanglesDrawAtTheirEndOfTheRange) {
       {0, 0, 120, 80, kMax, JoinRight, -100, 1e10},                    // the widening saturates
       {0, 0, 120, 80, kMin, JoinLeft, -100, 1e10},                     // x - ext past the top
   };
-  const String texts[] = {u"", u"A", u"12345", u"3"};
+  const String texts[] = {u"", u"A", u"12345", u"3", u"12fxrouting"};  // the last names a found icon
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.x) + " " + std::to_string(row.w) + " ext " + std::to_string(row.ext));
     auto inside = [&](double v) { return v >= row.lo && v <= row.hi; };

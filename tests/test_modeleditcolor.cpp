@@ -295,7 +295,9 @@ TEST_F(Colouring, FacesWithPaletteNumbersOutsideThePaletteAreSkipped) {
   for (int32_t i = 0; i < count; ++i) {
     const bool kept = i == 0 || i == base_ || i == nine;
     EXPECT_EQ(ColorInUse[i], kept ? 1 : 0) << i;
-    if (!kept) EXPECT_EQ(ColorBytes(Colors[i]), (Bytes{0, 0, 0, 0})) << i;
+    if (!kept) {
+      EXPECT_EQ(ColorBytes(Colors[i]), (Bytes{0, 0, 0, 0})) << i;
+    }
   }
   EXPECT_EQ(ColorBytes(Colors[base_]), (Bytes{100, 100, 100, 200}));
   EXPECT_EQ(ColorBytes(Colors[nine]), (Bytes{9, 9, 9, 255}));
