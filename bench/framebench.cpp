@@ -85,18 +85,7 @@ bool SaveLightTarget(const std::string& path) {
 int Bench(int frames, bool immediate, const std::string& shaderDir, const std::string& savePath,
           const std::string& lightPath) {
   SetClockHook([] { return kFixedClock; });
-  KeepFreedMemory();
-  InitDemoUnits();
-  if (GLGraphics(ScreenWidth, ScreenHeight, 0, 0, GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER) == 0) return 1;
-  InitGLExtensions();
-  FindFolders();
-  if (!shaderDir.empty()) ShaderDir = FromUtf8(shaderDir);
-  LoadModels();
-  BuildScene();
-  CreateRenderTargets();
-  SetGLState();
-  game = std::make_unique<TMyGame>();
-  game->Init();
+  if (!StartDemo(0, FromUtf8(shaderDir))) return 1;
   VStream().SetMode(immediate ? VertexStream::kImmediate : VertexStream::kBatch);
 
   const float x = kShipX, z = kShipZ;

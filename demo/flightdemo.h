@@ -61,6 +61,10 @@ int32_t PlaceTrees(int32_t count);
 void CreateRenderTargets();
 // Depth, blending, culling, clear colour and perspective hint.
 void SetGLState();
+// Everything before the first frame: the window at hertz, the folders (the
+// shaders from shaderDir when it is not empty), models, scene, render
+// targets, GL state and the game. False when no window could be opened.
+bool StartDemo(int32_t hertz, const String& shaderDir);
 // The whole program; returns its exit status.
 int FlightDemoMain();
 

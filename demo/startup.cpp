@@ -207,24 +207,29 @@ void SetGLState() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 }
 
-int FlightDemoMain() {
+bool StartDemo(int32_t hertz, const String& shaderDir) {
   KeepFreedMemory();
+  InitDemoUnits();
+  // Without a window nothing can be drawn: end here rather than draw into
+  // no context. GLGraphics has printed why.
+  if (GLGraphics(ScreenWidth, ScreenHeight, 0, hertz, GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER) == 0) return false;
+  InitGLExtensions();
+  FindFolders();
+  if (!shaderDir.empty()) ShaderDir = shaderDir;
+  LoadModels();
+  BuildScene();
+  CreateRenderTargets();
+  SetGLState();
+  game = std::make_unique<TMyGame>();
+  game->Init();
+  return true;
+}
+
+int FlightDemoMain() {
   // Memory running out while the program starts ends it with one line, as
   // the other start-up failures do.
   try {
-    InitDemoUnits();
-    // Without a window nothing can be drawn: end here rather than draw into
-    // no context. GLGraphics has printed why.
-    if (GLGraphics(ScreenWidth, ScreenHeight, 0, 60, GRAPHICS_BACKBUFFER | GRAPHICS_DEPTHBUFFER) == 0) return 1;
-    InitGLExtensions();
-    FindFolders();
-    LoadModels();
-    BuildScene();
-    CreateRenderTargets();
-    SetGLState();
-
-    game = std::make_unique<TMyGame>();
-    game->Init();
+    if (!StartDemo(60, String())) return 1;
     game->SetTimer(0, 60);
   } catch (const std::bad_alloc&) {
     Print("Unable to start: out of memory");

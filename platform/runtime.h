@@ -75,6 +75,9 @@ double StringToDouble(const String& s);
 // Float (or double) to int32 truncating toward zero; NaN gives 0 and values
 // beyond the int32 range give the nearest bound.
 int32_t TruncToInt(double v);
+// A sum formed wide (int64) held to the int32 range: positions and sizes near
+// the ends of the range saturate instead of overflowing.
+inline int32_t Sat(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
 
 // ---- console ---------------------------------------------------------------
 void Print(const String& line);

@@ -11,8 +11,7 @@
 
 namespace {
 
-// Sums of positions and sizes, formed wide and saturated to 32 bits.
-int32_t I(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+// Sums of positions and sizes formed wide, for the layer's float calls.
 float F(int64_t v) { return static_cast<float>(v); }
 
 void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) { DrawLine(F(x1), F(y1), F(x2), F(y2), true); }
@@ -26,7 +25,7 @@ void EdgeShadows(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2) {
   Shadow(120, 0);
   MRectH(x, y, 40, h);
   Shadow(0, 120);
-  MRectH(I(int64_t{x2} - 40), y, 40, h);
+  MRectH(Sat(int64_t{x2} - 40), y, 40, h);
 }
 
 // The slot of image + ".png", or -1. The name is built in a kept buffer, so
@@ -88,7 +87,7 @@ void Tiles(int32_t x, int32_t y, int32_t x2, int32_t y2, int32_t slot) {
   const Span rows = VisibleRange(y, ih, TileCount(y, y2, ih), oy, reach, Draw2DHeight());
   for (int64_t r = rows.first; r <= rows.last; ++r)
     for (int64_t c = cols.first; c <= cols.last; ++c)
-      MDrawImageNum(I(x + c * iw), I(y + r * ih), iw, ih, slot);
+      MDrawImageNum(Sat(x + c * iw), Sat(y + r * ih), iw, ih, slot);
 }
 
 void Panel(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -111,7 +110,7 @@ void Faceplate(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2, int32_t y
   MSetCols(250, 250, 250, 20, 250, 250, 250, 0);
   MRectFade(x, y, w, third);
   MSetCols(250, 250, 250, 0, 250, 250, 250, 20);
-  MRectFade(x, I(bottom - third), w, third);
+  MRectFade(x, Sat(bottom - third), w, third);
   SetColor(200, 200, 200);
   MFrame(F(x), F(y), F(w), F(int64_t{h} - 1));
   Line(x + side, y, x + side, bottom);
@@ -141,7 +140,7 @@ int32_t MBackground(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2, int3
       Shadow(50, 0);
       MRectFade(x, y, w, 30);
       Shadow(0, 50);
-      MRectFade(x, I(int64_t{y} + h - 29), w, 30);
+      MRectFade(x, Sat(int64_t{y} + h - 29), w, 30);
       break;
     case BackgroundTopShadow:
       Shadow(30, 0);
@@ -200,7 +199,7 @@ int32_t MBackground(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2, int3
       break;
     case BackgroundRightShadow:
       Shadow(0, 40);
-      MRectH(I(int64_t{x} + w - 60), y, 60, h);
+      MRectH(Sat(int64_t{x} + w - 60), y, 60, h);
       break;
     case BackgroundTiled:
     case BackgroundTiledShadowed:
@@ -219,9 +218,9 @@ int32_t MBackground(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2, int3
         Shadow(30, 0);
         MRectFade(x, y, w, 40);
         Shadow(0, 30);
-        MRectFade(x, I(int64_t{y} + h - 40), w, 40);
+        MRectFade(x, Sat(int64_t{y} + h - 40), w, 40);
         Shadow(0, 70);
-        MRectH(I(int64_t{x2} - 41), y, 40, h);
+        MRectH(Sat(int64_t{x2} - 41), y, 40, h);
         SetAlpha(0.25f);
         SetColor(255, 255, 255);
         Line(int64_t{x2} - 1, y, int64_t{x2} - 1, y2);
@@ -233,7 +232,7 @@ int32_t MBackground(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2, int3
         Shadow(a, 0);
         MRectFade(x, y, w, 40);
         Shadow(0, a);
-        MRectFade(x, I(int64_t{y} + h - 40), w, 40);
+        MRectFade(x, Sat(int64_t{y} + h - 40), w, 40);
         if (look == BackgroundTiledDark) rawgl::Enable(GL_TEXTURE_2D);
       }
       break;

@@ -2,7 +2,6 @@
 // drawn in mbuttonlooks.cpp (segments, LED, key, round and pill buttons).
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "runtime.h"
@@ -20,7 +19,6 @@ struct TButtonCall {
 // Coordinates near the ends of the int32 range: offsets and insets are
 // formed wide, then held to the range for the int32 calls (Sat, Add) or
 // rounded to float for the layer's float calls (AddF).
-inline int32_t Sat(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 inline int32_t Add(int32_t a, int64_t b) { return Sat(a + b); }
 inline float AddF(int32_t a, int64_t b) { return static_cast<float>(a + b); }
 

@@ -69,8 +69,7 @@ const char* const kSamplerNames[TFBOTexture::MAX_OUTPUT_TEXTURES] = {"fbotex0", 
 int32_t generateDepthTexture(int32_t width, int32_t height, int32_t scale) {
   // Products beyond the int range are left to GL to refuse.
   const auto scaled = [scale](int32_t side) {
-    const int64_t v = static_cast<int64_t>(side) * scale;
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    return Sat(static_cast<int64_t>(side) * scale);
   };
   const int32_t w = scaled(width);
   const int32_t h = scaled(height);

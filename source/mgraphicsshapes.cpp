@@ -11,9 +11,7 @@
 namespace {
 
 // Integer sums of positions and sizes, saturated instead of overflowing.
-int32_t Add(int32_t a, int64_t b) {
-  return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
-}
+int32_t Add(int32_t a, int64_t b) { return Sat(a + b); }
 
 // Gradient colours as GL takes them: each component's low eight bits.
 void Color1() {

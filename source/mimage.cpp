@@ -1,6 +1,5 @@
 #include "mimage.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "image.h"
@@ -269,14 +268,13 @@ int32_t MDrawImageControl(int32_t x, int32_t y, int32_t w, int32_t h, int32_t ca
   }
   // Formed wide and held to the range: rectangles at the ends of it draw
   // at their end.
-  const auto sat = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  const int32_t side = sat(int64_t{h} - 18);
+  const int32_t side = Sat(int64_t{h} - 18);
   const int64_t inset = narrow != 0 ? 12 : 18;
-  const int32_t ix = sat(x + inset + ((int64_t{w} - 20) - (int64_t{h} - 14)) / 2);
+  const int32_t ix = Sat(x + inset + ((int64_t{w} - 20) - (int64_t{h} - 14)) / 2);
   SetColor(0, 0, 0);
-  MDrawImageNum(ix, sat(int64_t{y} + 5), side, side, cache);
+  MDrawImageNum(ix, Sat(int64_t{y} + 5), side, side, cache);
   SetColor(255, 255, 255);
-  MDrawImageNum(ix, sat(int64_t{y} + 3), side, side, cache);
+  MDrawImageNum(ix, Sat(int64_t{y} + 3), side, side, cache);
   return cache;
 }
 

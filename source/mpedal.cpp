@@ -16,8 +16,6 @@ const String& PedalStrip() {
 
 constexpr int32_t kPedalFrameWidth = 180;
 
-int32_t Sat(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 // The strip frame of a decal number above 0.
 int32_t DecalFrame(int32_t decal) { return Sat(int64_t{decal} + 6); }
 
